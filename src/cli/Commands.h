@@ -1,0 +1,9 @@
+#pragma once
+// The entry function of every subcommand, one per file named after it.
+#include "cli/Command.h"
+
+namespace quadrel::cli {
+
+int RunHelpCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
+
+}  // namespace quadrel::cli

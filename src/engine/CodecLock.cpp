@@ -1,0 +1,10 @@
+#include "engine/CodecLock.h"
+
+namespace quadrel {
+
+std::mutex& CodecLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+}  // namespace quadrel

@@ -1,0 +1,39 @@
+#include "common/TestMedia.h"
+
+#include <cstdlib>
+#include <random>
+
+#include <gtest/gtest.h>
+
+namespace quadrel::test {
+
+std::filesystem::path MediaDir() {
+  if (const char* env = std::getenv("QUADREL_MEDIA_DIR"); env && *env) return env;
+  return QUADREL_MEDIA_DIR_DEFAULT;
+}
+
+std::string MediaFile(const std::string& name) {
+  const auto path = MediaDir() / name;
+  EXPECT_TRUE(std::filesystem::exists(path)) << "missing fixture " << path;
+  return path.string();
+}
+
+std::filesystem::path BinDir() {
+  if (const char* env = std::getenv("QUADREL_TEST_BIN_DIR"); env && *env) return env;
+  return std::filesystem::current_path();
+}
+
+ScratchDir::ScratchDir() {
+  std::random_device random;
+  for (;;) {
+    path_ = std::filesystem::temp_directory_path() / ("quadrel-test-" + std::to_string(random()));
+    if (std::filesystem::create_directory(path_)) break;
+  }
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+}  // namespace quadrel::test

@@ -1,0 +1,29 @@
+#pragma once
+// Paths of the shared media fixtures and scratch folders that clean up after themselves.
+#include <filesystem>
+#include <string>
+
+namespace quadrel::test {
+
+// The fixture folder ($QUADREL_MEDIA_DIR, else the one beside the checkout).
+std::filesystem::path MediaDir();
+// A fixture file by name; the test fails (and is skipped) when it is missing.
+std::string MediaFile(const std::string& name);
+// Where the programs were built ($QUADREL_TEST_BIN_DIR).
+std::filesystem::path BinDir();
+
+// A fresh folder under the system temporary folder, removed with everything in it.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+  std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace quadrel::test
