@@ -1,4 +1,4 @@
-#include "engine/Bitmap24.h"
+#include "engine/support/Bitmap24.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -2,7 +2,7 @@
 // Writes and reads uncompressed 24-bit BMP files (bottom-up, as every viewer expects).
 #include <string>
 
-#include "engine/Bitmap24.h"
+#include "engine/support/Bitmap24.h"
 
 namespace quadrel {
 

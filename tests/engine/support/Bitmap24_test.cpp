@@ -1,5 +1,5 @@
-#include "engine/Bitmap24.h"
-#include "engine/BmpFile.h"
+#include "engine/support/Bitmap24.h"
+#include "engine/support/BmpFile.h"
 
 #include <cstring>
 

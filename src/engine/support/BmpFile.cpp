@@ -1,4 +1,4 @@
-#include "engine/BmpFile.h"
+#include "engine/support/BmpFile.h"
 
 #include <cstdio>
 #include <cstdint>

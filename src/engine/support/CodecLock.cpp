@@ -1,4 +1,4 @@
-#include "engine/CodecLock.h"
+#include "engine/support/CodecLock.h"
 
 namespace quadrel {
 

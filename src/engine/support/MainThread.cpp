@@ -1,4 +1,4 @@
-#include "engine/MainThread.h"
+#include "engine/support/MainThread.h"
 
 #include <condition_variable>
 #include <deque>
