@@ -1,6 +1,7 @@
 #pragma once
 // What the option code asks of the task for options that act rather than store.
 // The task (FFmpegTask.h) implements it; tests use a recording double.
+#include <cstdint>  // before the libraries' headers, which need UINT64_C
 extern "C" {
 #include <libavutil/avutil.h>
 #include <libavutil/rational.h>

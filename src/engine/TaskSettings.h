@@ -6,6 +6,7 @@
 //
 // Owner: the task; written on the thread that configures the task (the main thread),
 // read by the task's opening code and its worker once the run starts.
+#include <cstdint>  // before the libraries' headers, which need UINT64_C
 extern "C" {
 #include <libavutil/avutil.h>
 #include <libavutil/pixfmt.h>
