@@ -1,0 +1,52 @@
+#include "edit/FrameEffects.h"
+
+#include <QGuiApplication>
+
+#include "edit/BlendBitmap.h"
+#include "edit/ColorAdjust.h"
+#include "edit/TextLayer.h"
+#include "edit/ImageLayer.h"
+
+namespace quadrel {
+
+FrameEffects::FrameEffects(LogFn log) : log_(std::move(log)) {}
+
+void FrameEffects::Apply(const TlvFilesRecord& job, Bitmap24& frame, int64_t pts) {
+  if (job.Brightness != kNeutralBrightness || job.Contrast != kNeutralContrast ||
+      job.Saturation != kNeutralSaturation)
+    AdjustColors(frame, job.Brightness, job.Contrast, job.Saturation);
+  if (job.Exposure != kNeutralExposure) AdjustExposure(frame, static_cast<float>(job.Exposure));
+
+  const int64_t second = pts / 1000000;
+  for (const TWmRec& layer : job.Layers) {
+    if (!LayerActiveAt(layer, second)) continue;
+    if (layer.Kind == 0 && !layer.Text.empty()) {
+      if (qGuiApp == nullptr) {
+        ReportOnce("\ntext", "Text layers are not drawn: no QGuiApplication");
+        continue;
+      }
+      DrawTextLayer(frame, layer);
+    } else if (layer.Kind == 1 && !layer.ImageFile.empty()) {
+      if (const Bitmap24* image = LayerImage(layer.ImageFile))
+        BlendBitmap(frame, *image, layer.ImageLeft, layer.ImageTop, layer.ImageOpacity);
+    }
+  }
+}
+
+const Bitmap24* FrameEffects::LayerImage(const std::string& fileName) {
+  auto found = images_.find(fileName);
+  if (found == images_.end()) {
+    std::string error;
+    found = images_.emplace(fileName, ReadLayerImage(fileName, error)).first;
+    if (!found->second) ReportOnce(fileName, "Watermark image skipped: " + fileName + ": " + error);
+  }
+  return found->second ? &*found->second : nullptr;
+}
+
+void FrameEffects::ReportOnce(const std::string& key, const std::string& message) {
+  if (reported_[key]) return;
+  reported_[key] = true;
+  if (log_) log_(message);
+}
+
+}  // namespace quadrel
