@@ -1,7 +1,5 @@
 #include "edit/GuiApplication.h"
 
-#include <memory>
-
 #include <QCoreApplication>
 #include <QGuiApplication>
 
@@ -16,9 +14,10 @@ bool EnsureGuiApplication() {
   static char platformOption[] = "-platform";
   static char platform[] = "offscreen";
   static char* argv[] = {name, platformOption, platform, nullptr};
-  static std::unique_ptr<QGuiApplication> application;
-  application = std::make_unique<QGuiApplication>(argc, argv);
-  return true;
+  // Deliberately never destroyed: at static destruction time Qt's own globals are
+  // already gone, and destroying the application then crashes the exiting process.
+  static QGuiApplication* const application = new QGuiApplication(argc, argv);
+  return application != nullptr;
 }
 
 }  // namespace quadrel
