@@ -1,0 +1,74 @@
+#include "batch/AddFiles.h"
+
+#include <filesystem>
+
+#include "app/FolderRules.h"
+#include "batch/DestinationName.h"
+#include "batch/FormatSections.h"
+#include "engine/TaskOptions.h"
+#include "platform/ExecutablePath.h"
+#include "probe/AVProbe.h"
+
+namespace quadrel {
+
+namespace {
+
+bool IsFolder(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_directory(std::filesystem::path(path), ec);
+}
+
+}  // namespace
+
+std::string MediaLibraryFolder() {
+  return (std::filesystem::path(platform::ExecutableDir()) / "LibAV").string();
+}
+
+AddFilesResult AddFiles(JobList& jobs, TFFmpegEngine& engine, SettingsStore& settings, const TIniFile& formatFile,
+                        const std::vector<std::string>& paths) {
+  AddFilesResult result;
+  if (!engine.LoadLibraries(MediaLibraryFolder())) return result;
+  result.LibrariesLoaded = true;
+
+  engine.ClearTasks();
+  const int code = settings.FormatCode();
+  const std::string ext = ReadFileExt(formatFile, code);
+  const std::string zoom = ReadZoomMode(settings.Ini(), code);
+
+  for (int index = 0; index < static_cast<int>(paths.size()); ++index) {
+    const std::string& path = paths[index];
+    if (IsFolder(path) || jobs.Contains(path)) {
+      result.Skipped.push_back({path, {}});
+      continue;
+    }
+    const std::string folder = UsableFolder(settings, settings_key::kOutPutDir);
+    const std::string dest = DestinationName(folder, path, "_ipod." + ext);
+
+    TInputOptions input;
+    input.FileName = path;
+    const int task = engine.AddTask(path, input);
+    if (task < 0) {
+      result.Skipped.push_back({path, engine.LastErrorText()});
+      continue;
+    }
+    TFileStreamInfo info;
+    if (TAVProbe* probe = engine.InputProbe(task, 0)) probe->GetFileStreamInfo(info);
+    const int64_t durationUs = info.Duration > 0 ? info.Duration : 0;
+
+    TlvFilesRecord record;
+    record.AddIndex = index;
+    record.SourceFile = path;
+    record.DestFile = dest;
+    record.DurationSec = static_cast<int32_t>(durationUs / 1000000);
+    record.ZoomMode = zoom;
+    jobs.Append(std::move(record), durationUs);
+    ++result.Added;
+
+    engine.RemoveTask(task);
+    engine.ClearTasks();
+  }
+  if (result.Added > 0) jobs.Select(0);
+  return result;
+}
+
+}  // namespace quadrel

@@ -1,0 +1,348 @@
+#include "batch/BatchController.h"
+
+#include <algorithm>
+
+#include "app/FolderRules.h"
+#include "app/Messages.h"
+#include "batch/DestinationName.h"
+#include "batch/FormatSections.h"
+#include "batch/OptionBuilder.h"
+#include "engine/support/MainThread.h"
+#include "probe/AVProbe.h"
+
+namespace quadrel {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int64_t MillisecondsSince(Clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+SourcePicture PictureOf(TAVProbe& probe) {
+  SourcePicture picture;
+  TVideoStreamInfo video;
+  if (probe.VideoStreamCount() > 0 && probe.GetVideoStreamInfo(-1, video)) {
+    picture.HasVideo = true;
+    picture.Width = video.Width;
+    picture.Height = video.Height;
+    picture.VideoBitRate = std::max(video.BitRate, 0);
+  }
+  return picture;
+}
+
+}  // namespace
+
+BatchController::BatchController(TFFmpegEngine& engine, JobList& jobs, SettingsStore& settings,
+                                 std::string formatFile)
+    : engine_(engine),
+      jobs_(jobs),
+      settings_(settings),
+      formatFile_(std::move(formatFile)),
+      after_(PlatformAfterBatchActions()),
+      self_(std::make_shared<BatchController*>(this)) {
+  std::weak_ptr<BatchController*> self = self_;
+  engine_.OnProgress = [self](TCustomFFmpegEngine&, PProgressInfo info) {
+    if (auto me = self.lock(); me && info) (*me)->HandleProgress(*info);
+  };
+  engine_.OnTerminate = [self](TCustomFFmpegEngine&, const TTerminateInfo& info) {
+    if (auto me = self.lock()) (*me)->QueueTermination(info);
+  };
+}
+
+BatchController::~BatchController() {
+  if (running_) {
+    Cancel();
+    WaitUntilEnded();
+  }
+  engine_.OnProgress = nullptr;
+  engine_.OnTerminate = nullptr;
+  engine_.OnPreviewBitmap = nullptr;
+  engine_.OnCustomHook = nullptr;
+  self_.reset();
+}
+
+void BatchController::SetHookHandler(JobHookHandler handler) {
+  hook_ = std::move(handler);
+  if (!hook_) {
+    engine_.OnCustomHook = nullptr;
+    return;
+  }
+  std::weak_ptr<BatchController*> self = self_;
+  // Runs on the worker thread. The table and the records are not changed while a
+  // batch runs (the progress window is modal), so reading them here is safe.
+  engine_.OnCustomHook = [self](TCustomFFmpegEngine&, PHookInfo info) {
+    auto me = self.lock();
+    if (!me || !info) return;
+    BatchController& c = **me;
+    if (info->TaskIndex < 0 || info->TaskIndex >= static_cast<int>(c.taskRows_.size())) return;
+    const int row = c.taskRows_[info->TaskIndex];
+    if (row < 0 || row >= c.jobs_.Count() || !c.hook_) return;
+    c.hook_(c.jobs_.Record(row), *info);
+  };
+}
+
+void BatchController::SetPreviewEnabled(bool enabled) {
+  previewEnabled_ = enabled;
+  engine_.SetPreviewBitmap(enabled);
+  if (!enabled) {
+    engine_.OnPreviewBitmap = nullptr;
+    return;
+  }
+  std::weak_ptr<BatchController*> self = self_;
+  engine_.OnPreviewBitmap = [self](TCustomFFmpegEngine&, const TPreviewInfo& info) {
+    if (auto me = self.lock()) (*me)->HandlePreview(info);
+  };
+}
+
+void BatchController::ApplyPriority() {
+  switch (settings_.Priority()) {
+    case 0: engine_.SetThreadPriority(TThreadPriority::tpIdle); break;
+    case 1: engine_.SetThreadPriority(TThreadPriority::tpNormal); break;
+    case 2: engine_.SetThreadPriority(TThreadPriority::tpLower); break;
+    case 3: engine_.SetThreadPriority(TThreadPriority::tpLowest); break;
+    default: break;  // unchanged
+  }
+}
+
+std::string BatchController::OutputFolder() { return UsableFolder(settings_, settings_key::kOutPutDir); }
+
+bool BatchController::Start() {
+  ApplyPriority();
+  const int checked = jobs_.CheckedCount();
+  if (checked == 0) {
+    ShowWarning(kNoCheckedFileText);
+    return false;
+  }
+  taskRows_.clear();
+  taskRows_.reserve(checked);
+  results_.clear();
+  resultOfTask_.clear();
+  taskStart_.clear();
+  if (OnBeforeStart) OnBeforeStart();
+  engine_.ClearTasks();
+
+  std::set<std::string> reserved;  // destinations handed out in this batch
+  TAVProbe& probe = engine_.Probe();
+  for (int row = 0; row < jobs_.Count(); ++row) {
+    if (!jobs_.Checked(row)) continue;
+    TlvFilesRecord& job = jobs_.Record(row);
+    BatchJobResult result;
+    result.Row = row;
+    result.SourceFile = jobs_.Caption(row);
+
+    TInputOptions input;
+    input.FileName = jobs_.Caption(row);
+    if (!probe.LoadFile(input.FileName)) {
+      // The source can no longer be read: skip it, as Add does.
+      result.Failed = true;
+      result.Message = probe.LastErrorText();
+      results_.push_back(std::move(result));
+      continue;
+    }
+    input.FileFormat = probe.ForcedFormat();
+    if (job.TrimStart >= 0) input.StartTime = job.TrimStart;
+
+    const int code = settings_.FormatCode();
+    const FormatSections sections = CurrentFormatSections(settings_.Ini(), formatFile_, code);
+    const std::string ext = ReadFileExt(formatFile_, code);
+    const std::string dest = DestinationName(OutputFolder(), probe.SourceFileName(), "." + ext, reserved);
+    reserved.insert(dest);
+    result.DestFile = dest;
+    job.ZoomMode = ReadZoomMode(settings_.Ini(), code);
+
+    TOutputOptions output;
+    output.FileName = dest;
+    if (job.TrimDuration > 0) output.RecordingTime = job.TrimDuration;
+    if (HasCrop(job)) {
+      output.CropTop = job.CropTop;
+      output.CropBottom = job.CropBottom;
+      output.CropLeft = job.CropLeft;
+      output.CropRight = job.CropRight;
+    }
+    const SourcePicture picture = PictureOf(probe);
+    try {
+      BuildOptions(job, sections, picture, output, input,
+                   [] { return AskQuestion(kAskDefaultSizeText, "Warning"); });
+    } catch (...) {
+      probe.CloseFile();
+      throw;
+    }
+
+    const int task = engine_.AddTask(input.FileName, input);
+    if (task < 0) {
+      result.Failed = true;
+      result.Message = engine_.LastErrorText();
+      results_.push_back(std::move(result));
+      probe.CloseFile();
+      continue;
+    }
+    output.CustomHook = !IsEffectFree(job);
+    if (!engine_.SetOutputFile(task, dest, output)) {
+      // The task then ends with "At least one output file must be specified";
+      // keep the reason the output could not be opened.
+      result.Message = engine_.LastErrorText();
+    }
+    probe.CloseFile();
+
+    result.TaskIndex = task;
+    result.Started = true;
+    if (static_cast<int>(taskRows_.size()) <= task) taskRows_.resize(task + 1, -1);
+    taskRows_[task] = row;
+    if (static_cast<int>(resultOfTask_.size()) <= task) resultOfTask_.resize(task + 1, -1);
+    resultOfTask_[task] = static_cast<int>(results_.size());
+    results_.push_back(std::move(result));
+  }
+  taskStart_.assign(taskRows_.size(), Clock::time_point{});
+  return !taskRows_.empty();
+}
+
+void BatchController::Begin(BatchProgressView& view, int tasksAtOnce) {
+  view_ = &view;
+  running_ = true;
+  paused_ = false;
+  lastJobFinished_ = false;
+  cancelled_ = false;
+  view.BatchStarted(TaskCount());
+  const int atOnce = std::max(tasksAtOnce, 1);
+  const auto now = Clock::now();
+  for (int k = 0; k < std::min(atOnce, TaskCount()); ++k) taskStart_[k] = now;
+  nextStart_ = std::min(atOnce, TaskCount());
+  engine_.StartTask(atOnce);
+}
+
+void BatchController::Pause() {
+  if (!running_ || paused_) return;
+  engine_.Pause();
+  paused_ = true;
+}
+
+void BatchController::Resume() {
+  if (!running_ || !paused_) return;
+  engine_.Resume();
+  paused_ = false;
+}
+
+void BatchController::Cancel() {
+  if (!running_ || stopping_) return;
+  stopping_ = true;
+  cancelled_ = true;
+  engine_.Stop(true);
+  stopping_ = false;
+  paused_ = false;
+  // The final termination event may have arrived during the stop; its handling
+  // (which empties the task list) waits until the stop has returned.
+  DrainTerminations();
+}
+
+void BatchController::WaitUntilEnded() {
+  while (running_) {
+    MainThread().WaitAndProcessMessages(std::chrono::milliseconds(50));
+    DrainTerminations();
+  }
+}
+
+BatchJobResult* BatchController::ResultOfTask(int taskIndex) {
+  if (taskIndex < 0 || taskIndex >= static_cast<int>(resultOfTask_.size())) return nullptr;
+  const int i = resultOfTask_[taskIndex];
+  return i < 0 ? nullptr : &results_[i];
+}
+
+void BatchController::HandleProgress(const TProgressInfo& info) {
+  if (info.TaskIndex < 0 || info.TaskIndex >= TaskCount()) return;
+  const int row = taskRows_[info.TaskIndex];
+  BatchProgress p;
+  p.TaskIndex = info.TaskIndex;
+  p.TaskCount = TaskCount();
+  p.Row = row;
+  p.Caption = row >= 0 && row < jobs_.Count() ? jobs_.Caption(row) : std::string();
+  p.Percent = ProgressPercent(info.CurrentDuration, info.TotalDuration);
+  p.CurrentDuration = info.CurrentDuration;
+  p.TotalDuration = info.TotalDuration;
+  p.CurrentSize = info.CurrentSize;
+  if (taskStart_[info.TaskIndex] == Clock::time_point{}) taskStart_[info.TaskIndex] = Clock::now();
+  p.ElapsedMs = MillisecondsSince(taskStart_[info.TaskIndex]);
+  p.CurrentTimeText = std::to_string(info.CurrentDuration / 1000000) + " Second";
+  if (info.TotalDuration > 0) p.LengthText = std::to_string(info.TotalDuration / 1000000) + " Second";
+  p.FileSizeText = std::to_string(info.CurrentSize / 1000) + " kb";
+  p.ProgressText = ProgressCounterText(info.TaskIndex, TaskCount());
+  p.FileText = ShortFileText(p.Caption);
+  // Without a known length the cell keeps what it showed; the view shows a busy bar.
+  if (p.Percent >= 0 && row >= 0 && row < jobs_.Count()) jobs_.SetProgress(row, std::to_string(p.Percent) + "%");
+  if (view_) view_->ShowProgress(p);
+}
+
+void BatchController::HandlePreview(const TPreviewInfo& info) {
+  if (!info.Bitmap || info.Bitmap->Width() <= 0 || info.Bitmap->Height() <= 0) return;
+  std::lock_guard<std::mutex> canvas(info.Bitmap->CanvasLock());
+  preview_ = *info.Bitmap;
+}
+
+void BatchController::QueueTermination(const TTerminateInfo& info) {
+  {
+    std::lock_guard<std::mutex> guard(pendingLock_);
+    pending_.push_back(info);
+  }
+  // Hand the work to the main thread; the record travels as a copy.
+  std::weak_ptr<BatchController*> self = self_;
+  RunInMainThread([self] {
+    if (auto me = self.lock()) (*me)->DrainTerminations();
+  });
+}
+
+void BatchController::DrainTerminations() {
+  if (stopping_ || draining_) return;
+  draining_ = true;
+  for (;;) {
+    TTerminateInfo info;
+    {
+      std::lock_guard<std::mutex> guard(pendingLock_);
+      if (pending_.empty()) break;
+      info = pending_.front();
+      pending_.erase(pending_.begin());
+    }
+    HandleTermination(info);
+  }
+  draining_ = false;
+}
+
+void BatchController::HandleTermination(const TTerminateInfo& info) {
+  if (info.TaskIndex < 0) {
+    HandleFinalTermination();
+    return;
+  }
+  if (nextStart_ < TaskCount() && !cancelled_) taskStart_[nextStart_++] = Clock::now();
+  BatchJobResult* result = ResultOfTask(info.TaskIndex);
+  if (!result) return;
+  result->Finished = info.Finished;
+  result->Failed = info.Exception || (!info.Finished && !cancelled_);
+  if (info.Exception) result->Message = info.ExceptionMsg;
+  else if (!info.Finished && result->Message.empty()) result->Message = cancelled_ ? "Cancelled" : "Not finished";
+  if (taskStart_[info.TaskIndex] != Clock::time_point{})
+    result->ElapsedMs = MillisecondsSince(taskStart_[info.TaskIndex]);
+  if (info.Finished) {
+    if (result->Row >= 0 && result->Row < jobs_.Count()) jobs_.SetProgress(result->Row, "100%");
+    if (info.TaskIndex + 1 == TaskCount()) lastJobFinished_ = true;
+  }
+  if (view_) view_->JobEnded(*result);
+}
+
+void BatchController::HandleFinalTermination() {
+  // The after-batch actions follow a last job that converted to its end.
+  if (lastJobFinished_ && !cancelled_ && view_) {
+    const bool open = view_->OpenFolderAfter();
+    const bool shut = view_->ShutDownAfter();
+    if (open && after_.OpenFolder) after_.OpenFolder(settings_.OutPutDir());
+    if (shut && after_.ShutDown) after_.ShutDown();
+  }
+  engine_.ClearTasks();
+  running_ = false;
+  paused_ = false;
+  BatchProgressView* view = view_;
+  view_ = nullptr;
+  if (view) view->BatchEnded();
+  if (OnBatchIdle) OnBatchIdle();
+}
+
+}  // namespace quadrel

@@ -1,0 +1,29 @@
+#include "batch/DestinationName.h"
+
+#include <filesystem>
+
+namespace quadrel {
+
+namespace {
+
+bool Exists(const std::string& path) {
+  std::error_code ec;
+  // A dangling link still occupies the name.
+  return std::filesystem::symlink_status(std::filesystem::path(path), ec).type() !=
+         std::filesystem::file_type::not_found;
+}
+
+}  // namespace
+
+std::string DestinationName(const std::string& folder, const std::string& sourceFile, const std::string& ending,
+                            const std::set<std::string>& reserved) {
+  std::string dir = folder;
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  const std::string stem = std::filesystem::path(sourceFile).stem().string();
+  const std::string base = dir + stem;
+  std::string candidate = base + "_(new)" + ending;
+  for (int n = 1; Exists(candidate) || reserved.count(candidate) > 0; ++n) candidate = base + "_(new_" + std::to_string(n) + ")" + ending;
+  return candidate;
+}
+
+}  // namespace quadrel
