@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace quadrel {
 namespace {
@@ -36,12 +37,21 @@ LevelTable LevelTableFor(int32_t brightness, int32_t contrast) {
   return table;
 }
 
+// One pass over the whole pixel buffer; the padding bytes at the row ends carry
+// no picture, so mapping them too costs nothing and keeps the loop flat.
 void ApplyLevelTable(Bitmap24& bitmap, const LevelTable& table) {
-  const int rowBytes = bitmap.Width() * 3;
-  for (int y = 0; y < bitmap.Height(); ++y) {
-    uint8_t* p = bitmap.Row(y);
-    for (int i = 0; i < rowBytes; ++i) p[i] = table[p[i]];
+  uint8_t* p = bitmap.Bits();
+  const std::size_t size = bitmap.ByteSize();
+  const uint8_t* t = table.data();
+  std::size_t i = 0;
+  // Eight loads before the stores: the stores cannot then force the table to be
+  // read again (a byte store may alias any byte table as far as the compiler knows).
+  for (; i + 8 <= size; i += 8) {
+    uint8_t v[8];
+    for (int k = 0; k < 8; ++k) v[k] = t[p[i + k]];
+    std::memcpy(p + i, v, 8);
   }
+  for (; i < size; ++i) p[i] = t[p[i]];
 }
 
 // The saturation step moves a channel v of a pixel whose channels sum to n to
