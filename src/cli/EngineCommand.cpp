@@ -1,0 +1,176 @@
+// quadrel-cli engine [INPUT OPTIONS] -i INPUT [OUTPUT OPTIONS] OUTPUT: converts one
+// file through the engine component, the way the application runs a job.
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <mutex>
+#include <optional>
+#include <ostream>
+
+#include "cli/Command.h"
+#include "cli/Commands.h"
+#include "cli/EngineArguments.h"
+#include "cli/EngineProgressLine.h"
+#include "engine/FFmpegEngine.h"
+#include "engine/TaskOptions.h"
+#include "engine/support/FFLogger.h"
+#include "engine/support/FFmpegLoader.h"
+#include "engine/support/MainThread.h"
+
+namespace quadrel::cli {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: quadrel-cli engine [INPUT OPTIONS] -i INPUT [OUTPUT OPTIONS] OUTPUT [--threads N] [--quiet] [--log LEVEL]\n";
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void OnInterrupt(int) { interrupted = 1; }
+
+// Ctrl+C asks for a clean stop while a conversion runs; the previous handler comes back after.
+class InterruptGuard {
+ public:
+  InterruptGuard() {
+    interrupted = 0;
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &previous_);
+  }
+  ~InterruptGuard() { sigaction(SIGINT, &previous_, nullptr); }
+  InterruptGuard(const InterruptGuard&) = delete;
+  InterruptGuard& operator=(const InterruptGuard&) = delete;
+
+ private:
+  struct sigaction previous_ {};
+};
+
+// Sends the log collector's lines to err while the command runs.
+class LogToStream {
+ public:
+  LogToStream(const std::string& level, std::ostream& err, std::mutex& errLock) {
+    if (level.empty()) return;
+    TFFLogger& logger = TFFLogger::Instance();
+    logger.SetLogLevelText(level);
+    logger.SetTriggerEventInMainThread(false);
+    logger.SetOnLog([&err, &errLock](TFFLogger*, uint32_t, TLogLevel, const std::string& message) {
+      std::lock_guard<std::mutex> guard(errLock);
+      err << message;
+      if (message.empty() || message.back() != '\n') err << '\n';
+    });
+    installed_ = true;
+  }
+  ~LogToStream() {
+    if (installed_) TFFLogger::Instance().SetOnLog(nullptr);
+  }
+  LogToStream(const LogToStream&) = delete;
+  LogToStream& operator=(const LogToStream&) = delete;
+
+ private:
+  bool installed_ = false;
+};
+
+// What the events reported; guarded by lock.
+struct RunReport {
+  std::mutex lock;
+  TTerminateInfo result;
+  TProgressInfo last;
+  bool haveProgress = false;
+  std::atomic<bool> allDone{false};
+};
+
+}  // namespace
+
+int RunEngineCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) {
+  std::string error;
+  const auto parsed = ParseEngineArguments(args, error);
+  if (!parsed) {
+    err << "quadrel-cli engine: " << error << '\n' << kUsage;
+    return kExitUsage;
+  }
+  std::mutex errLock;
+  std::optional<LogToStream> log;
+  try {
+    log.emplace(parsed->logLevel, err, errLock);
+  } catch (const std::exception& e) {
+    err << "quadrel-cli engine: bad log level '" << parsed->logLevel << "': " << e.what() << '\n' << kUsage;
+    return kExitUsage;
+  }
+
+  TFFmpegEngine engine;
+  engine.SetCodecThreads(parsed->codecThreads);
+  if (!engine.LoadLibraries(DefaultLibraryFolder())) {
+    err << engine.LastErrorText() << '\n';
+    return kExitFailed;
+  }
+  TInputOptions input;
+  input.ExtOptions = parsed->inputOptions;
+  const int32_t task = engine.AddTask(parsed->input, input);
+  if (task < 0) {
+    err << parsed->input << ": " << engine.LastErrorText() << '\n';
+    return kExitFailed;
+  }
+  TOutputOptions output;
+  output.ExtOptions = parsed->outputOptions;
+  if (!engine.SetOutputFile(task, parsed->output, output)) {
+    err << parsed->output << ": " << engine.LastErrorText() << '\n';
+    return kExitFailed;
+  }
+
+  RunReport report;
+  const auto started = std::chrono::steady_clock::now();
+  bool lineShown = false;
+  // Progress arrives on this (the main) thread while the worker waits.
+  engine.OnProgress = [&](TCustomFFmpegEngine&, PProgressInfo info) {
+    {
+      std::lock_guard<std::mutex> guard(report.lock);
+      report.last = *info;
+      report.haveProgress = true;
+    }
+    if (parsed->quiet || info->FileIndex < 0) return;
+    std::lock_guard<std::mutex> guard(errLock);
+    err << '\r' << ProgressLine(*info, std::chrono::steady_clock::now() - started) << std::flush;
+    lineShown = true;
+  };
+  // Termination arrives on the engine's delivery thread.
+  engine.OnTerminate = [&](TCustomFFmpegEngine&, const TTerminateInfo& info) {
+    if (info.TaskIndex >= 0) {
+      std::lock_guard<std::mutex> guard(report.lock);
+      report.result = info;
+    } else {
+      report.allDone.store(true);
+    }
+  };
+
+  {
+    InterruptGuard interruptGuard;
+    engine.StartTask(1);
+    bool stopping = false;
+    while (!report.allDone.load()) {
+      if (interrupted && !stopping) {
+        stopping = true;
+        engine.Stop(true);
+      }
+      MainThread().WaitAndProcessMessages(std::chrono::milliseconds(50));
+    }
+    ProcessPendingMessages();
+  }
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
+
+  std::lock_guard<std::mutex> guard(report.lock);
+  if (!parsed->quiet) {
+    std::lock_guard<std::mutex> errGuard(errLock);
+    if (lineShown) err << '\n';
+    if (report.haveProgress) err << FinalStatistics(report.last, elapsed) << '\n';
+  }
+  if (interrupted) {
+    err << "Stopped: " << parsed->output << " holds what was converted until then.\n";
+    return kExitFailed;
+  }
+  if (report.result.Finished) return kExitOk;
+  err << (report.result.Exception ? report.result.ExceptionMsg : std::string("The conversion did not finish."))
+      << '\n';
+  return kExitFailed;
+}
+
+}  // namespace quadrel::cli
