@@ -1,6 +1,11 @@
 #include "edit/EngineCustomHook.h"
 
+#include "engine/support/FFLogger.h"
+
 namespace quadrel {
+
+EngineCustomHook::EngineCustomHook()
+    : EngineCustomHook([](const std::string& message) { FFLog(llError, message); }) {}
 
 EngineCustomHook::EngineCustomHook(FrameEffects::LogFn log) : state_(std::make_shared<State>()) {
   state_->log = std::move(log);

@@ -11,13 +11,16 @@
 
 namespace quadrel {
 
-// Copies share one state, so the handler can be stored in a std::function. The
-// per-job state (image layers read once, problems reported once) starts afresh
-// whenever the job or the task index changes. Runs on the engine's worker thread;
-// calls never overlap (the tasks of a batch run one after another).
+// Copies share one state, so the handler can be stored in a std::function (the
+// batch controller's JobHookHandler). The per-job state (image layers read once,
+// problems reported once) starts afresh whenever the job or the task index
+// changes. Runs on the engine's worker thread, which holds the frame's canvas lock
+// around the call; calls never overlap (the tasks of a batch run one after another).
 class EngineCustomHook {
  public:
-  explicit EngineCustomHook(FrameEffects::LogFn log = {});
+  // Problems go to log; by default to the engine's log collector at error level.
+  EngineCustomHook();
+  explicit EngineCustomHook(FrameEffects::LogFn log);
 
   // Draws the job's effects into info.Bitmap at info.PTS. Leaves Update and
   // StopHook as the engine set them.
