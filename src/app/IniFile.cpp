@@ -2,6 +2,7 @@
 
 // Plain byte strings: no wide-character conversion is needed.
 #define SI_NO_CONVERSION
+#define SI_IMPLEMENTATION  // the templates are instantiated in this file only
 #include <SimpleIni.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -26,14 +27,18 @@ enum class LoadResult { Loaded, Missing, Unreadable };
 
 // Reads the whole file into ini. A missing file is an empty one.
 LoadResult Load(const std::string& fileName, CSimpleIniA& ini) {
+  struct stat info {};
+  if (stat(fileName.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return LoadResult::Unreadable;
   std::ifstream in(fileName, std::ios::binary);
   if (!in) {
-    struct stat info {};
     return stat(fileName.c_str(), &info) != 0 && errno == ENOENT ? LoadResult::Missing : LoadResult::Unreadable;
   }
   std::ostringstream text;
   text << in.rdbuf();
   if (in.bad()) return LoadResult::Unreadable;
+  // A key the file holds more than once reads as its first value, the way the
+  // system's own INI reader answers; a write replaces all of them by one.
+  ini.SetMultiKey(true);
   // A damaged file still yields the lines that can be parsed.
   ini.LoadData(text.str());
   return LoadResult::Loaded;
@@ -122,8 +127,8 @@ bool TIniFile::WriteValues(const std::string& section,
                            const std::vector<std::pair<std::string, std::string>>& values) {
   CSimpleIniA ini;
   if (Load(fileName_, ini) == LoadResult::Unreadable) return false;
+  ini.SetSpaces(false);  // key=value, the way the files are shipped
   for (const auto& [key, value] : values) {
-    // Replaces the first value of a key that the file holds more than once.
     ini.SetValue(section.c_str(), key.c_str(), value.c_str(), nullptr, true);
   }
   std::string content;
