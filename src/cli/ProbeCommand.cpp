@@ -1,0 +1,37 @@
+// quadrel-cli probe FILE...: the description of each file, as the probe writes it.
+#include <ostream>
+
+#include "cli/Commands.h"
+#include "engine/support/FFmpegLoader.h"
+#include "probe/AVProbe.h"
+
+namespace quadrel::cli {
+
+int RunProbeCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) {
+  if (args.empty()) {
+    err << "usage: quadrel-cli probe FILE...\n";
+    return kExitUsage;
+  }
+  TFFmpegLoader& loader = TFFmpegLoader::Instance();
+  if (loader.Folder().empty()) loader.SetFolder(DefaultLibraryFolder());
+  if (!loader.Load(kEngineLibraries)) {
+    err << loader.LastErrorText() << '\n';
+    return kExitFailed;
+  }
+
+  // Every argument is a file name, whatever it starts with.
+  TAVProbe probe;
+  bool allLoaded = true;
+  for (const std::string& file : args) {
+    if (probe.LoadFile(file)) {
+      out << probe.GetFileInfoText();
+    } else {
+      err << file << ": " << probe.LastErrorText() << '\n';
+      allLoaded = false;
+    }
+  }
+  probe.CloseFile();
+  return allLoaded ? kExitOk : kExitFailed;
+}
+
+}  // namespace quadrel::cli
