@@ -8,6 +8,7 @@ std::span<const Command> Commands() {
   static const Command table[] = {
       // {"name", "ARGS", &RunXxxCommand},  -- one line per subcommand
       {"help", "", &RunHelpCommand},
+      {"formats", "", &RunFormatsCommand},
       {"probe", "FILE...", &RunProbeCommand},
   };
   return table;

@@ -13,13 +13,18 @@ EngineCustomHook::EngineCustomHook(FrameEffects::LogFn log) : state_(std::make_s
 
 void EngineCustomHook::operator()(const TlvFilesRecord& job, THookInfo& info) {
   if (info.Bitmap == nullptr || info.Bitmap->Empty()) return;
-  State& s = *state_;
-  if (!s.effects || s.job != &job || s.taskIndex != info.TaskIndex) {
-    s.effects = std::make_unique<FrameEffects>(s.log);
-    s.job = &job;
-    s.taskIndex = info.TaskIndex;
+  FrameEffects* effects;
+  {
+    std::lock_guard<std::mutex> guard(state_->lock);
+    TaskEffects& task = state_->tasks[info.TaskIndex];
+    // A task's first frame starts its run: a later batch may reuse the index.
+    if (!task.effects || task.job != &job || info.FrameNumber <= 1) {
+      task.effects = std::make_unique<FrameEffects>(state_->log);
+      task.job = &job;
+    }
+    effects = task.effects.get();
   }
-  s.effects->Apply(job, *info.Bitmap, info.PTS);
+  effects->Apply(job, *info.Bitmap, info.PTS);
 }
 
 }  // namespace quadrel

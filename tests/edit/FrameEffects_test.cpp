@@ -245,23 +245,25 @@ TEST_F(FrameEffectsTest, TextLayerCutAtTheEdgesKeepsItsPlace) {
   EXPECT_EQ(Compare(before, frame, 0, 0, 0, 0).outside, 0);
 }
 
-TEST_F(FrameEffectsTest, HookStartsAfreshForEachTaskAndKeepsTheEngineFlags) {
+TEST_F(FrameEffectsTest, HookStartsAfreshForEachTaskRunAndKeepsTheEngineFlags) {
   TlvFilesRecord job;
   job.Layers.push_back(ImageLayer(scratch_.File("gone.bmp"), 0, 0, 0, 9));
   std::vector<std::string> lines;
   EngineCustomHook hook([&](const std::string& m) { lines.push_back(m); });
   Bitmap24 frame = Grey(4, 4, 10);
-  for (int task = 0; task < 2; ++task)
-    for (int i = 0; i < 3; ++i) {
-      THookInfo info;
-      info.TaskIndex = task;
-      info.Bitmap = &frame;
-      info.PTS = i * 40000;
-      hook(job, info);
-      EXPECT_TRUE(info.Update);
-      EXPECT_FALSE(info.StopHook);
-    }
-  EXPECT_EQ(lines.size(), 2u);
+  // Two tasks of one batch with their frames interleaved, then task 0 of a new batch.
+  const std::pair<int, int> calls[] = {{0, 1}, {1, 1}, {0, 2}, {1, 2}, {0, 3}, {1, 3}, {0, 1}, {0, 2}};
+  for (const auto& [task, frameNumber] : calls) {
+    THookInfo info;
+    info.TaskIndex = task;
+    info.FrameNumber = frameNumber;
+    info.Bitmap = &frame;
+    info.PTS = (frameNumber - 1) * 40000;
+    hook(job, info);
+    EXPECT_TRUE(info.Update);
+    EXPECT_FALSE(info.StopHook);
+  }
+  EXPECT_EQ(lines.size(), 3u);
 }
 
 }  // namespace
