@@ -22,7 +22,6 @@ struct AVFormatContext;
 namespace quadrel {
 
 struct TaskState;
-class TCustomAVProbe;
 
 // Bits of a task's preview flags.
 inline constexpr int kPreviewWindowFlag = 1;  // show pictures in a preview window
@@ -81,7 +80,8 @@ class TCustomFFmpeg : public TaskOptionActions {
   int InputCount() const;
   int OutputCount() const;
   // The opened input container (for the probe); null when out of range. The task
-  // keeps owning it; it is closed when the task terminates or is destroyed.
+  // keeps owning it and closes it when the task is destroyed (not at the end of the
+  // run), so a probe attached to it stays valid for the task's lifetime.
   AVFormatContext* InputContext(int index) const;
   // Everything the options have set so far.
   TaskSettings& Settings();
@@ -157,22 +157,14 @@ class TCustomFFmpeg : public TaskOptionActions {
   std::string failureMessage_;
 };
 
-// The task class the engine component uses: a task with one input, a probe per
-// input filled from the opened input, and copies of the option records it was given
-// (Settings().inputOptions / outputOptions).
+// The task class the engine component uses: a task with exactly one input, and
+// copies of the option records it was given (Settings().inputOptions / outputOptions).
 class TFFmpeg : public TCustomFFmpeg {
  public:
   explicit TFFmpeg(int taskIndex = 0);
   ~TFFmpeg() override;
 
   bool AddInput(const std::string& fileName, const TInputOptions* options) override;
-
-  // The probe of input index, attached to the opened input (created on demand);
-  // null when there is no such input.
-  TCustomAVProbe* InputProbe(int index);
-
- private:
-  std::vector<std::unique_ptr<TCustomAVProbe>> probes_;
 };
 
 }  // namespace quadrel

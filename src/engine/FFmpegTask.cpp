@@ -1,0 +1,271 @@
+#include "engine/FFmpegTask.h"
+
+#include <filesystem>
+
+#include "engine/FFmpegException.h"
+#include "engine/InputOpener.h"
+#include "engine/OptionTable.h"
+#include "engine/OutputOpener.h"
+#include "engine/PacketLoop.h"
+#include "engine/Previewer.h"
+#include "engine/RunPreparation.h"
+#include "engine/RunProgress.h"
+#include "engine/TaskLog.h"
+#include "engine/TaskState.h"
+#include "engine/support/CodecLock.h"
+#include "engine/support/FFUtils.h"
+
+namespace quadrel {
+
+std::mutex& PreviewLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+TaskState::TaskState() = default;
+TaskState::~TaskState() = default;
+
+namespace {
+
+void CloseCodecs(TaskState& state) {
+  std::lock_guard<std::mutex> lock(CodecLock());
+  for (auto& out : state.outputStreams) out->encoder.reset();
+  for (InputStream& in : state.inputStreams) in.decoder.reset();
+}
+
+// Closes every output file; deletes those that hold nothing (0 bytes) and, after a
+// failed or stopped run, those that never got a packet (header only).
+void CloseOutputs(TaskState& state, bool keepHeaderOnly) {
+  for (auto& output : state.outputs) {
+    if (!output->context) continue;
+    const bool hasFile = !(output->context->oformat->flags & AVFMT_NOFILE) && output->context->pb;
+    const bool noPacket = !output->packetWritten;
+    output->context.reset();
+    if (output->io) {
+      AVIOContext* io = output->io.release();
+      if (const int result = CloseOutputIO(io); result < 0)
+        TaskLog(TaskLogLevel::Error, ErrorText(output->fileName, result));
+    }
+    if (!hasFile) continue;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(output->fileName, ec);
+    if ((!ec && size == 0) || (noPacket && !keepHeaderOnly)) std::filesystem::remove(output->fileName, ec);
+  }
+}
+
+// The inputs stay open until the task is destroyed: probes attached to them stay valid.
+void CleanUp(TaskState& state, bool keepHeaderOnly) {
+  CloseCodecs(state);
+  state.outputStreams.clear();
+  CloseOutputs(state, keepHeaderOnly);
+  state.outputs.clear();
+  state.inputStreams.clear();
+  state.settings.videoHooks.clear();
+  std::lock_guard<std::mutex> lock(PreviewLock());
+  state.previewer.reset();
+}
+
+}  // namespace
+
+TCustomFFmpeg::TCustomFFmpeg(int taskIndex) : taskIndex_(taskIndex), state_(std::make_unique<TaskState>()) {}
+
+TCustomFFmpeg::~TCustomFFmpeg() {
+  try {
+    CleanUp(*state_, false);
+    state_->inputs.clear();
+  } catch (...) {
+  }
+}
+
+TaskSettings& TCustomFFmpeg::Settings() { return state_->settings; }
+const TaskSettings& TCustomFFmpeg::Settings() const { return state_->settings; }
+
+void TCustomFFmpeg::SetOption(const std::string& name, const std::string& value) {
+  quadrel::SetOption(state_->settings, *this, name, value);
+}
+
+bool TCustomFFmpeg::AddInput(const std::string& fileName, const TInputOptions* options) {
+  if (options) {
+    TInputOptions copy = *options;
+    if (copy.FileName.empty()) copy.FileName = fileName;
+    ApplyInputOptions(state_->settings, *this, copy);
+  }
+  return OpenInput(fileName);
+}
+
+bool TCustomFFmpeg::AddOutput(const std::string& fileName, const TOutputOptions* options) {
+  if (OutputCount() >= kMaxOutputFiles) {
+    lastErrorText_ = Printf("max output files %d reached", kMaxOutputFiles);
+    return false;
+  }
+  auto& records = state_->settings.outputOptions;
+  OutputOptionPlan plan;
+  if (options) {
+    TOutputOptions copy = *options;
+    if (copy.FileName.empty()) copy.FileName = fileName;
+    plan = ApplyOutputOptions(state_->settings, *this, copy);
+  } else {
+    records.resize(OutputCount());
+    records.emplace_back();
+  }
+  if (OpenOutput(fileName) < 0) {
+    if (static_cast<int>(records.size()) > OutputCount()) records.resize(OutputCount());
+    return false;
+  }
+  if (options) ApplyOutputStreamOptions(state_->settings, *this, plan);
+  return true;
+}
+
+bool TCustomFFmpeg::OpenInput(const std::string& fileName) {
+  std::string error;
+  if (OpenInputFile(*state_, fileName, error)) return true;
+  lastErrorText_ = error;
+  return false;
+}
+
+int TCustomFFmpeg::OpenOutput(const std::string& fileName) {
+  std::string error;
+  const bool hook = state_->settings.pending.customHook;
+  state_->settings.pending.customHook = false;
+  const int count = OpenOutputFile(*state_, fileName, error);
+  if (count < 0) {
+    lastErrorText_ = error;
+    return -1;
+  }
+  if (hook) state_->hookConnected = true;
+  return count;
+}
+
+int TCustomFFmpeg::InputCount() const { return static_cast<int>(state_->inputs.size()); }
+int TCustomFFmpeg::OutputCount() const { return static_cast<int>(state_->outputs.size()); }
+
+AVFormatContext* TCustomFFmpeg::InputContext(int index) const {
+  if (index < 0 || index >= InputCount()) return nullptr;
+  return state_->inputs[index].context.get();
+}
+
+std::vector<AVRational> TCustomFFmpeg::InputVideoFrameRates() const {
+  std::vector<AVRational> rates;
+  for (const InputFile& input : state_->inputs)
+    for (unsigned i = 0; i < input.context->nb_streams; ++i) {
+      const AVStream* stream = input.context->streams[i];
+      if (stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO) continue;
+      const AVRational rate = stream->r_frame_rate.num > 0 ? stream->r_frame_rate : stream->avg_frame_rate;
+      rates.push_back(rate.num > 0 && rate.den > 0 ? rate : AVRational{0, 1});
+    }
+  return rates;
+}
+
+void TCustomFFmpeg::NewStream(AVMediaType kind) { AddOutputStream(*state_, kind); }
+
+bool TCustomFFmpeg::HookConnected() const { return state_->hookConnected; }
+void TCustomFFmpeg::ConnectHook(bool connect) { state_->hookConnected = connect; }
+
+void TCustomFFmpeg::SetCodecThreads(int threads) {
+  state_->codecThreads = std::max(0, threads);
+  state_->settings.pending.threadCount = state_->codecThreads;
+}
+int TCustomFFmpeg::CodecThreads() const { return state_->codecThreads; }
+void TCustomFFmpeg::SetVerbosity(int verbosity) { state_->settings.task.verbosity = verbosity; }
+int TCustomFFmpeg::Verbosity() const { return state_->settings.task.verbosity; }
+void TCustomFFmpeg::SetProgressInterval(int64_t microseconds) { state_->progressInterval = microseconds; }
+
+void TCustomFFmpeg::SetPreviewFlags(int flags) {
+  std::lock_guard<std::mutex> lock(PreviewLock());
+  state_->previewFlags = flags;
+  if (!(flags & kPreviewWindowFlag)) state_->previewer.reset();
+}
+
+int TCustomFFmpeg::PreviewFlags() const {
+  std::lock_guard<std::mutex> lock(PreviewLock());
+  return state_->previewFlags;
+}
+
+std::string TCustomFFmpeg::FailureMessage() const {
+  std::lock_guard<std::mutex> lock(failureLock_);
+  return failureMessage_;
+}
+
+void TCustomFFmpeg::Finish(bool failed, const std::string& message) {
+  {
+    std::lock_guard<std::mutex> lock(failureLock_);
+    failureMessage_ = message;
+  }
+  failed_.store(failed);
+  finished_.store(!failed && !stopRequested_.load());
+  running_.store(false);
+  terminated_.store(true);
+  if (OnTerminate) OnTerminate(*this);
+}
+
+void TCustomFFmpeg::TerminateUnstarted() {
+  if (running_.load() || terminated_.load()) return;
+  try {
+    CleanUp(*state_, false);
+  } catch (...) {
+  }
+  finished_.store(false);
+  running_.store(false);
+  terminated_.store(true);
+  if (OnTerminate) OnTerminate(*this);
+}
+
+void TCustomFFmpeg::Run() {
+  if (running_.load() || terminated_.load()) return;
+  const char* missing = OutputCount() == 0  ? "At least one output file must be specified"
+                        : InputCount() == 0 ? "At least one input file must be specified"
+                                            : nullptr;
+  if (missing) {
+    try {
+      CleanUp(*state_, false);
+    } catch (...) {
+    }
+    TaskLog(TaskLogLevel::Quiet, missing);
+    Finish(true, missing);
+    return;
+  }
+  running_.store(true);
+  finished_.store(false);
+  failed_.store(false);
+  bool failed = false;
+  std::string message;
+  auto fail = [&](const std::string& text) {
+    TaskLog(TaskLogLevel::Quiet, text);
+    if (!failed) message = text;
+    failed = true;
+  };
+  try {
+    PrepareRun(*this);
+    RunPacketLoop(*this);
+    ReportProgress(*this, -1, true);
+  } catch (const std::bad_alloc&) {
+    fail("Not enough memory");
+  } catch (const std::exception& e) {
+    fail(e.what());
+  }
+  // What was written stays playable: the trailer goes out also after a stop or an error.
+  try {
+    WriteTrailers(*state_);
+  } catch (const std::exception& e) {
+    fail(e.what());
+  }
+  try {
+    CleanUp(*state_, !failed && !stopRequested_.load());
+  } catch (const std::exception& e) {
+    fail(e.what());
+  }
+  Finish(failed, message);
+}
+
+TFFmpeg::TFFmpeg(int taskIndex) : TCustomFFmpeg(taskIndex) {}
+TFFmpeg::~TFFmpeg() = default;
+
+bool TFFmpeg::AddInput(const std::string& fileName, const TInputOptions* options) {
+  if (InputCount() >= 1) {
+    SetLastErrorText("A task takes exactly one input file");
+    return false;
+  }
+  return TCustomFFmpeg::AddInput(fileName, options);
+}
+
+}  // namespace quadrel

@@ -1,0 +1,304 @@
+#include "engine/PacketLoop.h"
+
+#include <cmath>
+#include <thread>
+
+#include "engine/AudioOutput.h"
+#include "engine/FFmpegException.h"
+#include "engine/FFmpegTask.h"
+#include "engine/FrameHookStage.h"
+#include "engine/RunProgress.h"
+#include "engine/StreamCopy.h"
+#include "engine/SubtitleOutput.h"
+#include "engine/TaskLog.h"
+#include "engine/VideoOutput.h"
+#include "engine/support/FFUtils.h"
+
+namespace quadrel {
+namespace {
+
+// The input of the output stream that lags most (or, with "isync", of the smallest
+// input time); -1 when none can be read or a frame limit was reached.
+int ChooseInput(const TaskState& state) {
+  for (const auto& out : state.outputStreams)
+    if (out->frameNumber >= out->maxFrames) return -1;
+  int best = -1;
+  int64_t bestValue = 0;
+  for (const auto& out : state.outputStreams) {
+    const InputStream& in = state.inputStreams[out->source];
+    const InputFile& file = state.inputs[in.fileIndex];
+    if (in.pastRecordingTime || file.noPacket || file.ended) continue;
+    const int64_t value = state.settings.task.inputSync ? in.pts : out->endTime;
+    if (best < 0 || value < bestValue) {
+      best = in.fileIndex;
+      bestValue = value;
+    }
+  }
+  return best;
+}
+
+// Applies the input's offset and scale, and follows time-stamp discontinuities.
+void Retime(TaskState& state, InputFile& input, InputStream& in, AVPacket* packet) {
+  const AVRational base = in.stream->time_base;
+  const int64_t offset = av_rescale_q(input.tsOffset, AV_TIME_BASE_Q, base);
+  if (packet->dts != AV_NOPTS_VALUE) packet->dts += offset;
+  if (packet->pts != AV_NOPTS_VALUE) packet->pts += offset;
+  const double scale = in.streamIndex < kMaxStreams ? input.tsScale[in.streamIndex] : 1.0;
+  if (scale != 1.0) {
+    if (packet->dts != AV_NOPTS_VALUE) packet->dts = static_cast<int64_t>(packet->dts * scale);
+    if (packet->pts != AV_NOPTS_VALUE) packet->pts = static_cast<int64_t>(packet->pts * scale);
+  }
+  if (!(input.context->iformat->flags & AVFMT_TS_DISCONT) || packet->dts == AV_NOPTS_VALUE ||
+      in.nextPts == kTimeNotSet || state.settings.task.copyTimestamps)
+    return;
+  const int64_t dtsUs = av_rescale_q(packet->dts, base, AV_TIME_BASE_Q);
+  const int64_t delta = dtsUs - in.nextPts;
+  if (std::llabs(delta) > static_cast<int64_t>(state.settings.task.dtsDeltaThreshold * AV_TIME_BASE) ||
+      dtsUs + 1 < in.pts) {
+    input.tsOffset -= delta;
+    const int64_t shift = av_rescale_q(delta, AV_TIME_BASE_Q, base);
+    packet->dts -= shift;
+    if (packet->pts != AV_NOPTS_VALUE) packet->pts -= shift;
+    if (state.settings.task.verbosity >= 3)
+      TaskLog(TaskLogLevel::Verbose, Printf("timestamp discontinuity %d, new offset= %d", static_cast<int>(delta),
+                                            static_cast<int>(input.tsOffset)));
+  }
+}
+
+bool WantedAfterStart(const TaskState& state, const InputStream& in) {
+  return state.runStartTime == 0 || in.pts >= state.runStartTime;
+}
+
+int64_t FrameDurationUs(const InputStream& in, const AVFrame& frame) {
+  if (frame.pkt_duration > 0) return av_rescale_q(frame.pkt_duration, in.stream->time_base, AV_TIME_BASE_Q);
+  AVRational rate = in.stream->avg_frame_rate.num > 0 ? in.stream->avg_frame_rate : in.stream->r_frame_rate;
+  if (rate.num <= 0 || rate.den <= 0) return 0;
+  return av_rescale_q(1, av_inv_q(rate), AV_TIME_BASE_Q) * (1 + frame.repeat_pict / 2);
+}
+
+void DispatchPicture(TCustomFFmpeg& task, InputStream& in, AVFrame* decoded) {
+  TaskState& state = task.State();
+  AVFrame* picture = PreprocessPicture(task, decoded, decoded->pts);
+  if (!WantedAfterStart(state, in)) return;
+  const int index = static_cast<int>(&in - state.inputStreams.data());
+  for (auto& out : state.outputStreams)
+    if (out->source == index && out->encodingNeeded && out->type == AVMEDIA_TYPE_VIDEO)
+      OutputVideoFrame(task, *out, in, picture);
+}
+
+void DispatchSound(TCustomFFmpeg& task, InputStream& in, AVFrame* frame) {
+  TaskState& state = task.State();
+  if (!WantedAfterStart(state, in)) return;
+  const int index = static_cast<int>(&in - state.inputStreams.data());
+  for (auto& out : state.outputStreams)
+    if (out->source == index && out->encodingNeeded && out->type == AVMEDIA_TYPE_AUDIO)
+      OutputAudioFrame(task, *out, in, frame);
+}
+
+// Decodes a packet (null: flushes) of a video or audio stream. False on a decoding error.
+bool DecodeFrames(TCustomFFmpeg& task, InputStream& in, const AVPacket* packet) {
+  TaskState& state = task.State();
+  AVCodecContext* dec = in.decoder.get();
+  bool ok = true;
+  const int sent = avcodec_send_packet(dec, packet);
+  if (sent < 0 && sent != AVERROR_EOF && sent != AVERROR(EAGAIN)) ok = false;
+  if (!state.decodedFrame) state.decodedFrame = MakeFrame();
+  AVFrame* frame = state.decodedFrame.get();
+  int frames = 0;
+  for (;;) {
+    const int result = avcodec_receive_frame(dec, frame);
+    if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) break;
+    if (result < 0) {
+      ok = false;
+      break;
+    }
+    if (task.OnPauseCheck) task.OnPauseCheck();
+    const int64_t ts = frame->best_effort_timestamp;
+    const int64_t pts = ts == AV_NOPTS_VALUE ? in.nextPts : av_rescale_q(ts, in.stream->time_base, AV_TIME_BASE_Q);
+    in.pts = pts == kTimeNotSet ? in.pts : pts;
+    frame->pts = in.pts;
+    try {
+      if (dec->codec_type == AVMEDIA_TYPE_VIDEO) {
+        in.quality = static_cast<float>(frame->quality);
+        in.nextPts = in.pts + FrameDurationUs(in, *frame);
+        if (++frames > 1 && packet && state.settings.task.verbosity > 0 &&
+            (in.multipleFramesLogged++ == 0 || state.settings.task.verbosity > 1))
+          TaskLog(TaskLogLevel::Error, Printf("Multiple frames in a packet from stream %d", in.streamIndex));
+        DispatchPicture(task, in, frame);
+      } else {
+        if (frame->sample_rate > 0)
+          in.nextPts = in.pts + static_cast<int64_t>(frame->nb_samples) * AV_TIME_BASE / frame->sample_rate;
+        DispatchSound(task, in, frame);
+      }
+    } catch (...) {
+      av_frame_unref(frame);
+      throw;
+    }
+    av_frame_unref(frame);
+    if (task.StopRequested() && packet) break;
+  }
+  return ok;
+}
+
+bool DecodeSubtitle(TCustomFFmpeg& task, InputStream& in, const AVPacket* packet) {
+  TaskState& state = task.State();
+  PacketPtr empty;
+  if (!packet) {
+    empty = MakePacket();
+    packet = empty.get();
+  }
+  AVSubtitle subtitle{};
+  int got = 0;
+  if (avcodec_decode_subtitle2(in.decoder.get(), &subtitle, &got, const_cast<AVPacket*>(packet)) < 0) return false;
+  if (!got) return true;
+  const int64_t pts = packet->pts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE
+                                                     : av_rescale_q(packet->pts, in.stream->time_base, AV_TIME_BASE_Q);
+  const int index = static_cast<int>(&in - state.inputStreams.data());
+  try {
+    for (auto& out : state.outputStreams)
+      if (out->source == index && out->encodingNeeded && out->type == AVMEDIA_TYPE_SUBTITLE)
+        OutputSubtitle(task, *out, subtitle, pts);
+  } catch (...) {
+    avsubtitle_free(&subtitle);
+    throw;
+  }
+  avsubtitle_free(&subtitle);
+  return true;
+}
+
+// Packet processing for one input stream; null packet flushes. False on a decoding error.
+bool ProcessPacket(TCustomFFmpeg& task, InputStream& in, AVPacket* packet) {
+  TaskState& state = task.State();
+  if (in.nextPts == kTimeNotSet) in.nextPts = in.pts;
+  if (packet && packet->dts != AV_NOPTS_VALUE)
+    in.nextPts = in.pts = av_rescale_q(packet->dts, in.stream->time_base, AV_TIME_BASE_Q);
+  const AVMediaType type = in.stream->codecpar->codec_type;
+  if (in.decodingNeeded) {
+    if (type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO) return DecodeFrames(task, in, packet);
+    if (type == AVMEDIA_TYPE_SUBTITLE) return DecodeSubtitle(task, in, packet);
+    return false;
+  }
+  if (!packet) return true;
+  // stream copy
+  const AVCodecParameters* par = in.stream->codecpar;
+  if (type == AVMEDIA_TYPE_AUDIO && par->sample_rate > 0 && par->frame_size > 0)
+    in.nextPts += static_cast<int64_t>(par->frame_size) * AV_TIME_BASE / par->sample_rate;
+  else if (packet->duration > 0)
+    in.nextPts += av_rescale_q(packet->duration, in.stream->time_base, AV_TIME_BASE_Q);
+  if (state.settings.task.nativeRate) {
+    const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - in.wallStart).count();
+    if (in.pts > elapsed + 1000) std::this_thread::sleep_for(std::chrono::milliseconds((in.pts - elapsed) / 1000));
+  }
+  if (!WantedAfterStart(state, in)) return true;
+  const int index = static_cast<int>(&in - state.inputStreams.data());
+  for (auto& out : state.outputStreams)
+    if (out->source == index && out->streamCopy) CopyPacket(task, *out, in, *packet);
+  return true;
+}
+
+void FlushInputs(TCustomFFmpeg& task) {
+  TaskState& state = task.State();
+  for (int i = 0; i < static_cast<int>(state.inputStreams.size()); ++i) {
+    InputStream& in = state.inputStreams[i];
+    if (!in.decodingNeeded || in.flushed) continue;
+    in.flushed = true;
+    ProcessPacket(task, in, nullptr);
+    for (auto& out : state.outputStreams) {
+      if (out->source != i || !out->encodingNeeded) continue;
+      if (out->type == AVMEDIA_TYPE_VIDEO) DrainVideo(task, *out, in);
+      if (out->type == AVMEDIA_TYPE_AUDIO) DrainAudio(task, *out);
+    }
+  }
+}
+
+void LogPacket(const AVPacket& packet, const AVStream* stream, bool payload) {
+  av_pkt_dump_log2(nullptr, AV_LOG_DEBUG, &packet, payload ? 1 : 0, stream);
+}
+
+}  // namespace
+
+void RunPacketLoop(TCustomFFmpeg& task) {
+  TaskState& state = task.State();
+  const TaskWideSettings& settings = state.settings.task;
+  state.figures.runStart = state.figures.lastProgress = std::chrono::steady_clock::now();
+  for (InputFile& input : state.inputs) input.noPacket = false;
+  PacketPtr packet = MakePacket();
+  while (!task.StopRequested()) {
+    if (task.OnPauseCheck) task.OnPauseCheck();
+    if (task.StopRequested()) break;
+    const int fileIndex = ChooseInput(state);
+    if (fileIndex < 0) {
+      bool waiting = false;
+      for (InputFile& input : state.inputs) waiting |= input.noPacket;
+      if (!waiting) break;
+      for (InputFile& input : state.inputs) input.noPacket = false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      continue;
+    }
+    if (state.limitFileSize > 0 && !state.outputs.empty() && state.outputs[0]->context->pb &&
+        avio_tell(state.outputs[0]->context->pb) > state.limitFileSize)
+      break;
+    InputFile& input = state.inputs[fileIndex];
+    const int read = av_read_frame(input.context.get(), packet.get());
+    if (read == AVERROR(EAGAIN)) {
+      input.noPacket = true;
+      continue;
+    }
+    if (read < 0) {
+      input.ended = true;
+      if (settings.shortest) break;
+      continue;
+    }
+    for (InputFile& other : state.inputs) other.noPacket = false;
+    if (packet->stream_index >= input.streamCount) {
+      av_packet_unref(packet.get());
+      continue;
+    }
+    InputStream& in = state.inputStreams[input.firstEntry + packet->stream_index];
+    if (settings.dumpPackets) LogPacket(*packet, in.stream, settings.dumpPayload);
+    if (in.discard) {
+      av_packet_unref(packet.get());
+      continue;
+    }
+    Retime(state, input, in, packet.get());
+    if (state.recordingTime != kRecordingTimeUnlimited && packet->pts != AV_NOPTS_VALUE &&
+        av_compare_ts(packet->pts, in.stream->time_base, state.runStartTime + state.recordingTime, AV_TIME_BASE_Q) >= 0) {
+      in.pastRecordingTime = true;
+      av_packet_unref(packet.get());
+      continue;
+    }
+    bool processed;
+    try {
+      processed = ProcessPacket(task, in, packet.get());
+    } catch (...) {
+      av_packet_unref(packet.get());
+      throw;
+    }
+    av_packet_unref(packet.get());
+    if (!processed) {
+      const std::string message = Printf("Error while decoding stream #%d.%d (%s)", in.fileIndex, in.streamIndex,
+                                         MediaTypeName(in.stream->codecpar->codec_type).c_str());
+      if (settings.exitOnError) throw FFmpegException(message);
+      if (settings.verbosity >= 0) TaskLog(TaskLogLevel::Verbose, message);
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (std::chrono::duration_cast<std::chrono::microseconds>(now - state.figures.lastProgress).count() >
+        state.progressInterval) {
+      ReportProgress(task, fileIndex, false);
+      state.figures.lastProgress = now;
+    }
+  }
+  FlushInputs(task);
+  WriteTrailers(state);
+}
+
+void WriteTrailers(TaskState& state) {
+  for (auto& output : state.outputs) {
+    if (!output->headerWritten || output->trailerWritten) continue;
+    output->trailerWritten = true;
+    if (const int result = av_write_trailer(output->context.get()); result < 0)
+      TaskLog(TaskLogLevel::Error, ErrorText(output->fileName, result));
+  }
+}
+
+}  // namespace quadrel

@@ -1,0 +1,108 @@
+#include "engine/PacketWriter.h"
+
+extern "C" {
+#include <libavutil/intreadwrite.h>
+}
+
+#include "engine/FFmpegException.h"
+#include "engine/FFmpegTask.h"
+#include "engine/TaskLog.h"
+#include "engine/support/FFUtils.h"
+
+namespace quadrel {
+namespace {
+
+void WriteInterleaved(TaskState& state, OutputStream& out, AVPacket* packet) {
+  OutputFile& output = *state.outputs[out.fileIndex];
+  packet->stream_index = out.index;
+  if (packet->pts != AV_NOPTS_VALUE || packet->dts != AV_NOPTS_VALUE) {
+    const int64_t ts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+    const int64_t end = av_rescale_q(ts + std::max<int64_t>(packet->duration, 0), out.stream->time_base, AV_TIME_BASE_Q);
+    out.endTime = std::max(out.endTime, end);
+  }
+  if (const int result = av_interleaved_write_frame(output.context.get(), packet); result < 0)
+    throw FFmpegException(ErrorText("av_interleaved_write_frame()", result));
+  output.packetWritten = true;
+}
+
+}  // namespace
+
+void WritePacket(TCustomFFmpeg& task, OutputStream& out, AVPacket* packet) {
+  TaskState& state = task.State();
+  if (out.bitstreamFilters.empty()) {
+    WriteInterleaved(state, out, packet);
+    return;
+  }
+  // Each filter's output feeds the next; the last one's packets are written.
+  auto fail = [&](const AVBSFContext* bsf, int code) {
+    const std::string text =
+        ErrorText(Printf("%s failed for stream %d, codec %s", bsf->filter->name, out.index,
+                         out.streamCopy ? "copy" : out.encoder->codec->name),
+                  code);
+    if (state.settings.task.exitOnError) throw FFmpegException(text);
+    TaskLog(TaskLogLevel::Error, text);
+  };
+  std::vector<AVPacket*> stage{packet};
+  PacketPtr holder = MakePacket();
+  for (BsfPtr& bsf : out.bitstreamFilters) {
+    std::vector<AVPacket*> next;
+    for (AVPacket* p : stage) {
+      if (const int result = av_bsf_send_packet(bsf.get(), p); result < 0) {
+        fail(bsf.get(), result);
+        av_packet_unref(p);
+        continue;
+      }
+      for (;;) {
+        AVPacket* filtered = av_packet_alloc();
+        if (!filtered) throw std::bad_alloc();
+        const int result = av_bsf_receive_packet(bsf.get(), filtered);
+        if (result < 0) {
+          av_packet_free(&filtered);
+          if (result != AVERROR(EAGAIN) && result != AVERROR_EOF) fail(bsf.get(), result);
+          break;
+        }
+        next.push_back(filtered);
+      }
+    }
+    for (AVPacket* p : stage)
+      if (p != packet) av_packet_free(&p);
+    stage = std::move(next);
+  }
+  std::exception_ptr error;
+  for (AVPacket* p : stage) {
+    try {
+      if (!error) WriteInterleaved(state, out, p);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    av_packet_free(&p);
+  }
+  if (error) std::rethrow_exception(error);
+}
+
+int64_t WriteEncodedPackets(TCustomFFmpeg& task, OutputStream& out) {
+  AVCodecContext* enc = out.encoder.get();
+  PacketPtr packet = MakePacket();
+  int64_t bytes = 0;
+  for (;;) {
+    const int result = avcodec_receive_packet(enc, packet.get());
+    if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) break;
+    if (result < 0)
+      throw FFmpegException(out.type == AVMEDIA_TYPE_VIDEO ? "Video encoding failed" : "Audio encoding failed");
+    bytes += packet->size;
+    if (out.type == AVMEDIA_TYPE_VIDEO) {
+      task.State().figures.videoBytes += packet->size;
+      if (const uint8_t* stats = av_packet_get_side_data(packet.get(), AV_PKT_DATA_QUALITY_STATS, nullptr))
+        out.quality = static_cast<float>(AV_RL32(stats)) / FF_QP2LAMBDA;
+      if (out.passLog && enc->stats_out) std::fputs(enc->stats_out, out.passLog);
+    } else if (out.type == AVMEDIA_TYPE_AUDIO) {
+      task.State().figures.audioBytes += packet->size;
+    }
+    av_packet_rescale_ts(packet.get(), enc->time_base, out.stream->time_base);
+    WritePacket(task, out, packet.get());
+    av_packet_unref(packet.get());
+  }
+  return bytes;
+}
+
+}  // namespace quadrel

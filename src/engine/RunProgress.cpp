@@ -1,0 +1,80 @@
+#include "engine/RunProgress.h"
+
+#include <cmath>
+
+#include "engine/FFmpegTask.h"
+#include "engine/TaskLog.h"
+#include "engine/TaskState.h"
+
+namespace quadrel {
+
+void ReportProgress(TCustomFFmpeg& task, int fileIndex, bool final) {
+  TaskState& state = task.State();
+  RunFigures& figures = state.figures;
+  const int verbosity = state.settings.task.verbosity;
+  std::string status;
+  int frameNumber = 0;
+  int fps = 0;
+  float quality = -1.0f;
+  bool firstVideo = true;
+  for (const auto& out : state.outputStreams) {
+    if (out->type != AVMEDIA_TYPE_VIDEO) continue;
+    const float q = out->streamCopy ? -1.0f : out->quality;
+    if (firstVideo) {
+      if (out->frameNumber < 1) return;  // nothing to report before the first picture
+      const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - figures.runStart).count();
+      frameNumber = static_cast<int>(out->frameNumber);
+      fps = t > 1.0 ? static_cast<int>(frameNumber / t + 0.5) : 0;
+      quality = q;
+      status = Printf("frame=%5d fps=%3d q=%3.1f ", frameNumber, fps, q);
+      if (final) status += "L";
+      firstVideo = false;
+    } else {
+      status += Printf("q=%2.1f ", q);
+    }
+  }
+  double seconds = -1;
+  for (const auto& out : state.outputStreams) {
+    const double end = static_cast<double>(out->endTime) / 1e6;
+    if (end > 0 && (seconds < 0 || end < seconds)) seconds = end;
+  }
+  if (seconds < 0.01) seconds = 0.01;
+  int64_t size = 0;
+  if (!state.outputs.empty() && state.outputs[0]->context && state.outputs[0]->context->pb)
+    size = std::max<int64_t>(0, avio_tell(state.outputs[0]->context->pb));
+  const bool callback = static_cast<bool>(task.OnProgress);
+  if (callback || verbosity > 0 || final) {
+    const double bitRate = static_cast<double>(size) * 8 / seconds / 1000;
+    status += Printf("size=%8.0fkB time=%0.2f bitrate=%6.1fkbits/s", size / 1024.0, seconds, bitRate);
+    if (figures.duplicated || figures.dropped)
+      status += Printf(" dup=%d drop=%d", static_cast<int>(figures.duplicated), static_cast<int>(figures.dropped));
+    if (figures.statusDue && verbosity >= 0 && callback) {
+      TaskLog(TaskLogLevel::Verbose, status);
+      figures.statusDue = false;
+    }
+    if (callback) {
+      TProgressInfo info;
+      info.TaskIndex = task.TaskIndex();
+      info.FileIndex = fileIndex;
+      info.FrameNumber = frameNumber;
+      info.FPS = fps;
+      info.Quality = quality;
+      info.BitRate = static_cast<float>(bitRate);
+      info.CurrentSize = size;
+      info.CurrentDuration = static_cast<int64_t>(seconds * 1000000);
+      info.TotalDuration = figures.totalDuration;
+      task.OnProgress(task, info);
+    } else if (verbosity >= 0) {
+      TaskLog(TaskLogLevel::Verbose, status);
+    }
+  }
+  if (final && verbosity >= 0) {
+    const double known = static_cast<double>(figures.videoBytes + figures.audioBytes + figures.extradataBytes);
+    const double overhead = known > 0 ? 100.0 * (static_cast<double>(size) - known) / known : 0.0;
+    TaskLog(TaskLogLevel::Verbose, Printf("video:%1.0fkB audio:%1.0fkB global headers:%1.0fkB muxing overhead %f%%\r\n",
+                                          figures.videoBytes / 1024.0, figures.audioBytes / 1024.0,
+                                          figures.extradataBytes / 1024.0, overhead));
+  }
+}
+
+}  // namespace quadrel

@@ -1,0 +1,33 @@
+#include "engine/StreamCopy.h"
+
+#include "engine/FFmpegTask.h"
+#include "engine/PacketWriter.h"
+
+namespace quadrel {
+
+void CopyPacket(TCustomFFmpeg& task, OutputStream& out, InputStream& in, const AVPacket& packet) {
+  TaskState& state = task.State();
+  if (out.frameNumber >= out.maxFrames) return;
+  if (!out.firstPacketWritten && !(packet.flags & AV_PKT_FLAG_KEY) && !state.settings.task.copyInitialNonKeyframes)
+    return;
+  const AVRational inBase = in.stream->time_base;
+  const AVRational outBase = out.stream->time_base;
+  const int64_t startOffset = av_rescale_q(state.runStartTime, AV_TIME_BASE_Q, outBase);
+  if (out.type == AVMEDIA_TYPE_AUDIO) state.figures.audioBytes += packet.size;
+  if (out.type == AVMEDIA_TYPE_VIDEO) {
+    state.figures.videoBytes += packet.size;
+    ++out.syncOpts;
+  }
+  PacketPtr copy = MakePacket();
+  if (av_packet_ref(copy.get(), &packet) < 0) throw std::bad_alloc();
+  copy->pts = packet.pts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : av_rescale_q(packet.pts, inBase, outBase) - startOffset;
+  copy->dts = packet.dts == AV_NOPTS_VALUE ? av_rescale_q(in.pts, AV_TIME_BASE_Q, outBase) - startOffset
+                                           : av_rescale_q(packet.dts, inBase, outBase) - startOffset;
+  copy->duration = av_rescale_q(packet.duration, inBase, outBase);
+  copy->pos = -1;
+  WritePacket(task, out, copy.get());
+  out.firstPacketWritten = true;
+  ++out.frameNumber;
+}
+
+}  // namespace quadrel

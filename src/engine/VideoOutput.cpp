@@ -1,0 +1,122 @@
+#include "engine/VideoOutput.h"
+
+extern "C" {
+#include <libavutil/pixdesc.h>
+}
+
+#include <cmath>
+
+#include "engine/FFmpegException.h"
+#include "engine/FFmpegTask.h"
+#include "engine/PacketWriter.h"
+#include "engine/PreviewStage.h"
+#include "engine/RunPreparation.h"
+#include "engine/TaskLog.h"
+#include "engine/support/FFUtils.h"
+
+namespace quadrel {
+
+VideoSyncDecision DecideVideoSync(double ipts, int64_t syncOpts, int videoSync, bool variableRateMuxer) {
+  VideoSyncDecision d{1, syncOpts};
+  if (videoSync == 0) {
+    d.syncOpts = llround(ipts);
+    return d;
+  }
+  const double vdelta = ipts - static_cast<double>(syncOpts);
+  if (vdelta < -1.1) {
+    d.frames = 0;
+  } else if (videoSync == 2 || (videoSync < 0 && variableRateMuxer)) {
+    if (vdelta <= -0.6)
+      d.frames = 0;
+    else if (vdelta > 0.6)
+      d.syncOpts = llround(ipts);
+  } else if (vdelta > 1.1) {
+    d.frames = llround(vdelta);
+  }
+  return d;
+}
+
+namespace {
+
+void EncodePicture(TCustomFFmpeg& task, OutputStream& out, InputStream& in, AVFrame* picture) {
+  TaskState& state = task.State();
+  AVCodecContext* enc = out.encoder.get();
+  const AVRational graphBase = out.video.graph.OutputTimeBase();
+  const int64_t ptsUs = picture->pts == AV_NOPTS_VALUE ? in.pts : av_rescale_q(picture->pts, graphBase, AV_TIME_BASE_Q);
+  const double ipts = static_cast<double>(ptsUs - state.runStartTime) / AV_TIME_BASE / av_q2d(enc->time_base);
+  const AVFormatContext* muxer = state.outputs[out.fileIndex]->context.get();
+  const VideoSyncDecision sync = DecideVideoSync(ipts, out.syncOpts, state.settings.task.videoSync,
+                                                 (muxer->oformat->flags & AVFMT_VARIABLE_FPS) != 0);
+  out.syncOpts = sync.syncOpts;
+  int64_t frames = sync.frames;
+  const int verbosity = state.settings.task.verbosity;
+  if (frames == 0) {
+    ++state.figures.dropped;
+    state.figures.statusDue = true;
+    if (verbosity > 2) TaskLog(TaskLogLevel::Verbose, "*** drop!");
+  } else if (frames > 1) {
+    state.figures.duplicated += frames - 1;
+    state.figures.statusDue = true;
+    if (verbosity > 2) TaskLog(TaskLogLevel::Verbose, Printf("*** %d dup!", static_cast<int>(frames - 1)));
+  }
+  frames = std::min(frames, out.maxFrames - out.frameNumber);
+  if (out.topFieldFirst != -1) picture->top_field_first = out.topFieldFirst;
+  picture->pict_type = AV_PICTURE_TYPE_NONE;
+  picture->quality = out.sameQuality ? static_cast<int>(in.quality) : enc->global_quality;
+  picture->sample_aspect_ratio = enc->sample_aspect_ratio;
+  for (int64_t i = 0; i < frames && !task.StopRequested(); ++i) {
+    if (task.OnPauseCheck) task.OnPauseCheck();
+    picture->pts = out.syncOpts;
+    if (avcodec_send_frame(enc, picture) < 0) throw FFmpegException("Video encoding failed");
+    WriteEncodedPackets(task, out);
+    RunPreview(task, *picture, av_rescale_q(out.syncOpts, enc->time_base, AV_TIME_BASE_Q));
+    ++out.syncOpts;
+    ++out.frameNumber;
+  }
+}
+
+void PullPictures(TCustomFFmpeg& task, OutputStream& out, InputStream& in) {
+  AVFrame* filtered = out.video.filtered.get();
+  for (;;) {
+    const int result = out.video.graph.Pull(filtered);
+    if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) break;
+    if (result < 0) throw FFmpegException(ErrorText("Error while filtering", result));
+    try {
+      EncodePicture(task, out, in, filtered);
+    } catch (...) {
+      av_frame_unref(filtered);
+      throw;
+    }
+    av_frame_unref(filtered);
+  }
+}
+
+}  // namespace
+
+void OutputVideoFrame(TCustomFFmpeg& task, OutputStream& out, InputStream& in, AVFrame* frame) {
+  if (frame->width != out.video.configuredWidth || frame->height != out.video.configuredHeight ||
+      frame->format != out.video.configuredFormat) {
+    const char* name = av_get_pix_fmt_name(static_cast<AVPixelFormat>(frame->format));
+    TaskLog(TaskLogLevel::Quiet, Printf("Input Stream #%d.%d frame size changed to %dx%d, %s", in.fileIndex,
+                                        in.streamIndex, frame->width, frame->height, name ? name : "none"));
+    // What was queued for the old size goes out first; the new graph scales the new
+    // pictures to the encoder's size.
+    out.video.graph.Push(nullptr);
+    PullPictures(task, out, in);
+    BuildVideoGraph(out, in, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format));
+  }
+  if (const int result = out.video.graph.Push(frame); result < 0)
+    throw FFmpegException(ErrorText("Error while feeding the filter graph", result));
+  PullPictures(task, out, in);
+}
+
+void DrainVideo(TCustomFFmpeg& task, OutputStream& out, InputStream& in) {
+  if (out.video.graph.Built()) {
+    out.video.graph.Push(nullptr);
+    PullPictures(task, out, in);
+  }
+  if (avcodec_send_frame(out.encoder.get(), nullptr) < 0) return;
+  WriteEncodedPackets(task, out);
+}
+
+}  // namespace quadrel
