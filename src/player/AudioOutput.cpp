@@ -1,0 +1,141 @@
+// Sound: decoding into signed 16-bit chunks and the device's pull callback, which
+// mixes them at the player's volume (or writes silence when muted).
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "player/PipelineStages.h"
+
+extern "C" {
+#include <libavutil/opt.h>
+#include <libavutil/time.h>
+}
+
+namespace quadrel {
+namespace {
+
+// Makes the converter from the frame's format to the device's when the frame's differs.
+bool PrepareResampler(PlaybackState& s, const AVFrame& frame) {
+  const int channels = frame.ch_layout.nb_channels;
+  if (s.resampler && s.resamplerFormat == frame.format && s.resamplerRate == frame.sample_rate &&
+      s.resamplerChannels == channels)
+    return true;
+  s.resampler.reset();
+  AVChannelLayout out{};
+  av_channel_layout_default(&out, s.audioChannels);
+  SwrContext* raw = nullptr;
+  AVChannelLayout in{};
+  av_channel_layout_copy(&in, &frame.ch_layout);
+  const int made = swr_alloc_set_opts2(&raw, &out, AV_SAMPLE_FMT_S16, s.audioRate, &in,
+                                       static_cast<AVSampleFormat>(frame.format), frame.sample_rate, 0, nullptr);
+  av_channel_layout_uninit(&out);
+  av_channel_layout_uninit(&in);
+  SwrPtr resampler(raw);
+  if (made < 0 || !resampler || swr_init(resampler.get()) < 0) {
+    const char* from = av_get_sample_fmt_name(static_cast<AVSampleFormat>(frame.format));
+    s.host.ReportError(std::string("Cannot convert ") + (from ? from : "?") + " sample format to s16 sample format",
+                       false);
+    return false;
+  }
+  s.resampler = std::move(resampler);
+  s.resamplerFormat = frame.format;
+  s.resamplerRate = frame.sample_rate;
+  s.resamplerChannels = channels;
+  return true;
+}
+
+// Converts the received frame into audioBuffer; the size in bytes, or -1.
+int ConvertFrame(PlaybackState& s, const AVFrame& frame) {
+  if (!PrepareResampler(s, frame)) return -1;
+  const int outSamples = swr_get_out_samples(s.resampler.get(), frame.nb_samples);
+  if (outSamples <= 0) return 0;
+  const size_t bytes = static_cast<size_t>(outSamples) * static_cast<size_t>(s.audioChannels) * 2;
+  if (s.audioBuffer.size() < bytes) s.audioBuffer.resize(bytes);
+  uint8_t* out[1] = {s.audioBuffer.data()};
+  const int converted = swr_convert(s.resampler.get(), out, outSamples,
+                                    const_cast<const uint8_t**>(frame.extended_data), frame.nb_samples);
+  if (converted < 0) {
+    s.host.ReportError("av_audio_convert() failed", false);
+    return -1;
+  }
+  return converted * s.audioChannels * 2;
+}
+
+// Decodes the next chunk into audioBuffer; its size in bytes, or -1 when there is
+// nothing to play now (paused, aborted, or the queue is empty).
+int DecodeAudioChunk(PlaybackState& s) {
+  AVCodecContext* codec = s.audioCodec.get();
+  if (!s.audioFrame) s.audioFrame.reset(av_frame_alloc());
+  AVFrame* frame = s.audioFrame.get();
+  if (!codec || !frame) return -1;
+  for (;;) {
+    while (!s.paused) {
+      const int received = avcodec_receive_frame(codec, frame);
+      if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) break;
+      if (received < 0) {
+        s.host.ReportInfo("avcodec_decode_audio2() failed");
+        break;
+      }
+      const int64_t pts = frame->best_effort_timestamp;
+      if (pts != AV_NOPTS_VALUE) s.audioClock = static_cast<double>(pts) * av_q2d(s.audioStream->time_base);
+      const int size = ConvertFrame(s, *frame);
+      av_frame_unref(frame);
+      if (size <= 0) continue;
+      s.audioClock = s.audioClock + static_cast<double>(size) / (s.audioChannels * 2.0 * s.audioRate);
+      return size;
+    }
+    if (s.paused || s.audioQueue.Aborted()) return -1;
+    QueuedPacket item;
+    if (s.audioQueue.Get(item, false) <= 0) return -1;
+    if (item.flush) {
+      avcodec_flush_buffers(codec);
+      continue;
+    }
+    if (!item.packet || item.IsEndMarker()) continue;
+    const int sent = avcodec_send_packet(codec, item.packet.get());
+    if (sent < 0 && sent != AVERROR(EAGAIN)) s.host.ReportInfo("avcodec_decode_audio2() failed");
+  }
+}
+
+}  // namespace
+
+void AudioCallback(PlaybackState& s, uint8_t* stream, int len) {
+  s.lastCallbackTime = av_gettime_relative();
+  while (len > 0) {
+    int index = s.audioBufferIndex;
+    int size = s.audioBufferSize;
+    if (index >= size) {
+      const int chunk = DecodeAudioChunk(s);
+      if (s.audioQueue.Aborted()) return;
+      if (chunk < 0) {
+        if (s.audioBuffer.size() < static_cast<size_t>(kSilenceBytes)) s.audioBuffer.resize(kSilenceBytes);
+        std::fill_n(s.audioBuffer.begin(), kSilenceBytes, uint8_t{0});
+        size = kSilenceBytes;
+      } else {
+        size = chunk;
+        if (s.showAudio == 1)
+          s.sampleRing.Append(reinterpret_cast<const int16_t*>(s.audioBuffer.data()), size / 2);
+      }
+      index = 0;
+      s.audioBufferSize = size;
+      s.audioBufferIndex = 0;
+    }
+    const int count = std::min(len, size - index);
+    if (!s.host.Muted())
+      SDL_MixAudioFormat(stream, s.audioBuffer.data() + index, AUDIO_S16SYS, static_cast<Uint32>(count),
+                         std::clamp(s.host.Volume(), 0, SDL_MIX_MAXVOLUME));
+    len -= count;
+    stream += count;
+    s.audioBufferIndex = index + count;
+  }
+}
+
+double AudioClockNow(const PlaybackState& s) {
+  const int pending = s.audioBufferSize - s.audioBufferIndex;
+  const double bytesPerSecond = static_cast<double>(s.audioRate) * 2.0 * s.audioChannels;
+  double clock = s.audioClock;
+  if (bytesPerSecond > 0) clock -= pending / bytesPerSecond;
+  return clock;
+}
+
+}  // namespace quadrel

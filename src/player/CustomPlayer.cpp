@@ -1,0 +1,484 @@
+#include "player/CustomPlayer.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <exception>
+
+#include "engine/support/FFmpegLoader.h"
+#include "engine/support/MainThread.h"
+#include "player/Pipeline.h"
+#include "player/PlayerLog.h"
+#include "player/PlayerSurface.h"
+#include "player/SdlSession.h"
+#include "player/SdlWindowSurface.h"
+
+namespace quadrel {
+namespace {
+
+// Waits for the event, serving the main thread's queued calls meanwhile when on it.
+bool WaitServicing(ManualEvent& event, std::chrono::milliseconds time) {
+  if (!IsMainThread()) return event.WaitFor(time);
+  const auto deadline = std::chrono::steady_clock::now() + time;
+  for (;;) {
+    if (event.IsSet()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    MainThread().WaitAndProcessMessages(std::chrono::milliseconds(10));
+  }
+}
+
+void SetDriverVariable(const char* variable, const char* value) {
+  if (value) setenv(variable, value, 1);
+}
+
+}  // namespace
+
+TCustomPlayer::TCustomPlayer() = default;
+
+TCustomPlayer::~TCustomPlayer() {
+  {
+    std::lock_guard<std::mutex> guard(handlerLock_);
+    onPosition_ = nullptr;
+    onState_ = nullptr;
+    onHook_ = nullptr;
+  }
+  Stop(true);
+}
+
+bool TCustomPlayer::LibrariesLoaded() const { return TFFmpegLoader::Instance().Loaded(kPlayerLibraries); }
+
+bool TCustomPlayer::LoadLibraries(const std::string& folder) {
+  TFFmpegLoader& loader = TFFmpegLoader::Instance();
+  loader.SetFolder(folder);
+  if (loader.Load(kPlayerLibraries)) return true;
+  SetLastErrorText(loader.LastErrorText());
+  return false;
+}
+
+void TCustomPlayer::SetOnFileOpen(TFileOpenEvent handler) {
+  std::lock_guard<std::mutex> guard(handlerLock_);
+  onFileOpen_ = std::move(handler);
+}
+void TCustomPlayer::SetOnHook(THookEvent handler) {
+  std::lock_guard<std::mutex> guard(handlerLock_);
+  onHook_ = std::move(handler);
+}
+void TCustomPlayer::SetOnPosition(TPositionEvent handler) {
+  std::lock_guard<std::mutex> guard(handlerLock_);
+  onPosition_ = std::move(handler);
+}
+void TCustomPlayer::SetOnState(TPlayStateEvent handler) {
+  std::lock_guard<std::mutex> guard(handlerLock_);
+  onState_ = std::move(handler);
+}
+
+std::shared_ptr<PlaybackState> TCustomPlayer::Stream() const {
+  std::lock_guard<std::mutex> guard(streamLock_);
+  return stream_;
+}
+
+bool TCustomPlayer::Open(const std::string& fileName, PlayerSurface* screen, bool startPaused) {
+  if (!LibrariesLoaded()) {
+    ReportError("libav or libsdl not loaded.", true);
+    return false;
+  }
+  Stop(true);
+  SetDriverVariable("SDL_AUDIODRIVER", AudioDriverName(audioDriver_));
+  SetDriverVariable("SDL_VIDEODRIVER", VideoDriverName(videoDriver_));
+
+  PipelineSettings settings;
+  settings.disableAudio = disableAudio_;
+  settings.disableDisplay = disableDisplay_;
+  settings.disableVideo = disableVideo_ || disableDisplay_;
+  settings.frameWidth = frameWidth_;
+  settings.frameHeight = frameHeight_;
+
+  auto sdl = std::make_unique<SdlSession>();
+  std::string sdlError;
+  if (!sdl->Start(!settings.disableAudio, sdlError)) {
+    ReportError("Could not initialize SDL with ScreenHandle(" +
+                    std::to_string(reinterpret_cast<std::uintptr_t>(screen)) + "): " + sdlError,
+                true);
+    return false;
+  }
+  ownSurface_.reset();
+  if (!screen && !settings.disableDisplay) {
+    ownSurface_ = std::make_unique<SdlWindowSurface>();
+    screen = ownSurface_.get();
+  }
+  surface_ = screen;
+  seekDone_.Set();
+  frameReady_.Set();
+  ring_.Clear();
+  loopEvents_.Clear();
+  {
+    std::lock_guard<std::mutex> guard(infoLock_);
+    position_ = -1;
+    lastReportedPosition_ = INT64_MIN;
+    lastStats_ = TPlaybackStatistics{};
+  }
+
+  std::shared_ptr<PlaybackState> state = OpenPipeline(*this, loopEvents_, fileName, settings, startPaused);
+  if (!state) {
+    surface_ = nullptr;
+    ownSurface_.reset();
+    return false;
+  }
+  fileName_ = fileName;
+  sdl_ = std::move(sdl);
+  probe_.AttachContext(state->container);
+  {
+    std::lock_guard<std::mutex> guard(streamLock_);
+    stream_ = state;
+  }
+
+  TFileOpenEvent onFileOpen;
+  {
+    std::lock_guard<std::mutex> guard(handlerLock_);
+    onFileOpen = onFileOpen_;
+  }
+  if (onFileOpen) {
+    const int64_t duration = state->isImageSequence ? 0 : state->fileDuration;
+    const int frameWidth = state->videoIndex >= 0 ? state->videoWidth : -1;
+    const int frameHeight = state->videoIndex >= 0 ? state->videoHeight : -1;
+    int width = screenWidth_, height = screenHeight_;
+    auto call = [&] { onFileOpen(this, duration, frameWidth, frameHeight, width, height); };
+    if (triggerInMainThread_) RunInMainThread(call); else call();
+    screenWidth_ = width;
+    screenHeight_ = height;
+  }
+  if (screen && (screenWidth_ == 0 || screenHeight_ == 0)) {
+    int width = 0, height = 0;
+    screen->ClientSize(width, height);
+    screenWidth_ = width;
+    screenHeight_ = height;
+  }
+  eventThreadDone_ = false;
+  eventThread_ = std::thread([this] { RunEventThread(); });
+  playThreadDone_.Reset();
+  playThread_ = std::thread([this] { RunPlayThread(); });
+  return true;
+}
+
+void TCustomPlayer::Pause() {
+  std::shared_ptr<PlaybackState> s = Stream();
+  if (!s || s->paused) return;
+  TogglePause(*s);
+  s->stepping = false;
+  PostState(psPause);
+}
+
+void TCustomPlayer::Resume() {
+  std::shared_ptr<PlaybackState> s = Stream();
+  if (!s || !s->paused) return;
+  TogglePause(*s);
+  s->stepping = false;
+  PostState(psResume);
+}
+
+bool TCustomPlayer::Paused() const {
+  std::shared_ptr<PlaybackState> s = Stream();
+  return !s || s->paused;
+}
+
+void TCustomPlayer::Seek(const TSeekFlags& flags, bool wait, int64_t target) {
+  std::shared_ptr<PlaybackState> s = Stream();
+  if (!s) return;
+  const int libraryFlags = SeekFlagsToLibrary(flags);
+  if (flags.count(sfByte)) {
+    RequestSeek(*s, target, 0, libraryFlags, wait);
+    return;
+  }
+  int64_t position = target;
+  if (s->fileDuration >= 0 && position > s->fileDuration) position = s->fileDuration;
+  position += s->fileStartTime;
+  // A target at or before the start goes straight to the plain seek.
+  RequestSeek(*s, position, target <= 0 ? 1 : 0, libraryFlags, wait);
+}
+
+void TCustomPlayer::Stop(bool wait) {
+  if (std::shared_ptr<PlaybackState> s = Stream()) {
+    if (s->paused) {
+      TogglePause(*s);
+      s->stepping = false;
+    }
+    loopEvents_.Push(LoopEvent::Quit);
+  }
+  if (wait) {
+    WaitForEnd();
+    JoinThreads();
+  }
+}
+
+void TCustomPlayer::WaitForEnd() {
+  if (!playThread_.joinable()) return;
+  int attempts = 0;
+  for (;;) {
+    if (WaitServicing(playThreadDone_, std::chrono::milliseconds(100))) return;
+    if (!Stream()) return;
+    std::unique_lock<std::timed_mutex> loop(loopLock_, std::chrono::milliseconds(100));
+    if (!loop) continue;
+    std::shared_ptr<PlaybackState> s = Stream();
+    if (!s) return;
+    ++attempts;
+    if (attempts <= 10 || (attempts <= 20 && !s->reading)) {
+      loopEvents_.Push(LoopEvent::Quit);
+      continue;
+    }
+    CloseFile();
+    return;
+  }
+}
+
+void TCustomPlayer::JoinThreads() {
+  if (playThread_.joinable()) playThread_.join();
+  // The event thread may be handing a notification to the main thread: keep serving it.
+  while (eventThread_.joinable() && !eventThreadDone_) {
+    if (IsMainThread())
+      MainThread().WaitAndProcessMessages(std::chrono::milliseconds(10));
+    else
+      ring_.NotEmpty().WaitFor(std::chrono::milliseconds(10));
+  }
+  if (eventThread_.joinable()) eventThread_.join();
+  ownSurface_.reset();
+  surface_ = nullptr;
+}
+
+void TCustomPlayer::CloseFile() {
+  std::shared_ptr<PlaybackState> s;
+  {
+    std::lock_guard<std::mutex> guard(streamLock_);
+    s = std::move(stream_);
+  }
+  if (!s) return;
+  probe_.AttachContext(nullptr);
+  ClosePipeline(*s);
+  if (surface_) surface_->Close();
+  {
+    std::lock_guard<std::mutex> stats(s->statsLock);
+    std::lock_guard<std::mutex> guard(infoLock_);
+    lastStats_ = s->stats;
+    position_ = -1;
+    lastReportedPosition_ = INT64_MIN;
+  }
+  seekDone_.Set();
+  sdl_.reset();
+}
+
+void TCustomPlayer::RunPlayThread() {
+  PostState(psPlay);
+  try {
+    RunEventLoop();
+  } catch (const std::exception& e) {
+    PlayerLogFatal(std::string("PlayThread Exception: ") + e.what());
+    std::lock_guard<std::timed_mutex> loop(loopLock_);
+    CloseFile();
+  }
+  PostState(psStop);
+  playThreadDone_.Set();
+}
+
+void TCustomPlayer::RunEventLoop() {
+  std::vector<LoopEventItem> surfaceEvents;
+  for (;;) {
+    if (surface_) {
+      surfaceEvents.clear();
+      surface_->TakeEvents(surfaceEvents);
+      for (const LoopEventItem& e : surfaceEvents) loopEvents_.Push(e);
+    }
+    LoopEventItem event{LoopEvent::Refresh};
+    const bool got = loopEvents_.WaitFor(event, std::chrono::milliseconds(20));
+    std::lock_guard<std::timed_mutex> loop(loopLock_);
+    std::shared_ptr<PlaybackState> s = Stream();
+    if (!s) return;
+    if (!got) continue;
+    if (!HandleLoopEvent(*s, event)) {
+      s.reset();
+      CloseFile();
+      return;
+    }
+  }
+}
+
+void TCustomPlayer::Deliver(const std::function<void()>& call) {
+  try {
+    if (triggerInMainThread_) RunInMainThread(call); else call();
+  } catch (const std::exception& e) {
+    PlayerLogError(std::string("Error in a player event handler: ") + e.what());
+  }
+}
+
+void TCustomPlayer::RunEventThread() {
+  for (;;) {
+    Notification n;
+    if (!ring_.Take(n)) {
+      ring_.NotEmpty().WaitFor(std::chrono::milliseconds(100));
+      continue;
+    }
+    if (n.kind == Notification::Position) {
+      TPositionEvent handler;
+      {
+        std::lock_guard<std::mutex> guard(handlerLock_);
+        handler = onPosition_;
+      }
+      if (handler) Deliver([&] { handler(this, n.position); });
+    } else if (n.kind == Notification::State) {
+      TPlayStateEvent handler;
+      {
+        std::lock_guard<std::mutex> guard(handlerLock_);
+        handler = onState_;
+      }
+      const auto state = static_cast<TPlayState>(n.value);
+      if (handler) Deliver([&] { handler(this, state); });
+      if (state == psStop) break;
+    } else {
+      break;
+    }
+  }
+  eventThreadDone_ = true;
+}
+
+void TCustomPlayer::PostState(TPlayState state) {
+  state_ = state;
+  bool hasHandler;
+  {
+    std::lock_guard<std::mutex> guard(handlerLock_);
+    hasHandler = static_cast<bool>(onState_);
+  }
+  if (hasHandler)
+    ring_.Post(Notification{Notification::State, state, 0});
+  else if (state == psStop)
+    ring_.Post(Notification{Notification::StopEventThread, state, 0});
+}
+
+void TCustomPlayer::UpdatePosition(PlaybackState& s) {
+  if (s.isImageSequence) return;
+  int64_t position;
+  if (s.videoIndex >= 0) {
+    position = std::llround(VideoClockNow(s) * 1000000.0) - s.fileStartTime;
+  } else {
+    position = std::llround(AudioClockNow(s) * 1000000.0) - s.fileStartTime;
+    if (s.audioDuration > 0 && position >= s.audioDuration && s.fileDuration >= 0 && position < s.fileDuration)
+      position = s.fileDuration;
+  }
+  bool post = false;
+  int64_t report = position;
+  {
+    std::lock_guard<std::mutex> guard(infoLock_);
+    position_ = position;
+    if (s.fileDuration >= 0 && position >= s.fileDuration) {
+      report = s.fileDuration;
+      if (lastReportedPosition_ != s.fileDuration) lastReportedPosition_ = 0;
+    }
+    if (lastReportedPosition_ == INT64_MIN || std::llabs(lastReportedPosition_ - report) > 10000) {
+      lastReportedPosition_ = report;
+      std::lock_guard<std::mutex> handlers(handlerLock_);
+      post = static_cast<bool>(onPosition_);
+    }
+  }
+  if (post) ring_.Post(Notification{Notification::Position, 0, report});
+
+  if (s.isCaptureDevice || s.endReported || !s.inputDrained) return;
+  if (s.audioQueue.Bytes() || s.videoQueue.Bytes() || s.subtitleQueue.Bytes()) return;
+  if (s.videoIndex >= 0) {
+    std::lock_guard<std::mutex> guard(s.pictureLock);
+    if (s.pictureSize > 0) return;  // the last pictures are still to be shown
+  }
+  PostState(psEnd);
+  if (s.videoIndex >= 0) s.endReported = true;
+}
+
+void TCustomPlayer::DeliverHook(PlaybackState& s, AVFrame& picture, double pts) {
+  if (!hook_) return;
+  THookEvent handler;
+  {
+    std::lock_guard<std::mutex> guard(handlerLock_);
+    handler = onHook_;
+  }
+  if (!handler) return;
+  if (!hookToRgb_.ToBitmap(picture, hookBitmap_)) {
+    PlayerLogError("Cannot initialize the toRGB conversion context");
+    return;
+  }
+  try {
+    std::lock_guard<std::mutex> canvas(hookBitmap_.CanvasLock());
+    handler(this, hookBitmap_, std::llround(pts * 1000000.0) - s.fileStartTime);
+  } catch (const std::exception& e) {
+    PlayerLogError(std::string("Error occurs OnHook: ") + e.what());
+    return;
+  } catch (...) {
+    PlayerLogError("Error occurs OnHook: unknown exception");
+    return;
+  }
+  if (!hookFromRgb_.FromBitmap(hookBitmap_, picture)) PlayerLogError("Cannot initialize the fromRGB conversion context");
+}
+
+Bitmap24& TCustomPlayer::CurrentFrame() {
+  int64_t pts;
+  return CurrentFrame(pts);
+}
+
+Bitmap24& TCustomPlayer::CurrentFrame(int64_t& pts) {
+  pts = -1;
+  std::shared_ptr<PlaybackState> s = Stream();
+  if (!s || s->videoIndex < 0) {
+    snapshot_.Resize(0, 0);
+    return snapshot_;
+  }
+  snapshot_.Resize(s->videoWidth, s->videoHeight);
+  snapshot_.Fill(0, 0, 0);
+  std::lock_guard<std::mutex> guard(s->lastShownLock);
+  if (s->lastShown && s->lastShown->width > 0) {
+    if (!snapshotConverter_.ToBitmap(*s->lastShown, snapshot_)) snapshot_.Resize(0, 0);
+    pts = std::llround(s->lastShownPts * 1000000.0) - s->fileStartTime;
+  }
+  return snapshot_;
+}
+
+void TCustomPlayer::SetAspectRatio(float value) {
+  if (aspectRatio_ == value) return;
+  aspectRatio_ = value;
+  if (Stream()) loopEvents_.Push(LoopEvent::Reconfigure);
+}
+
+void TCustomPlayer::ScreenSize(int& width, int& height) const {
+  width = screenWidth_;
+  height = screenHeight_;
+}
+
+void TCustomPlayer::SetScreenSize(int width, int height) {
+  screenWidth_ = width;
+  screenHeight_ = height;
+}
+
+void TCustomPlayer::ReportError(const std::string& text, bool store) {
+  PlayerLogError(text);
+  if (store) SetLastErrorText(text);
+}
+
+void TCustomPlayer::ReportInfo(const std::string& text) { PlayerLogInfo(text); }
+
+void TCustomPlayer::SetLastErrorText(const std::string& text) {
+  std::lock_guard<std::mutex> guard(infoLock_);
+  lastErrorText_ = text;
+}
+
+std::string TCustomPlayer::LastErrorText() const {
+  std::lock_guard<std::mutex> guard(infoLock_);
+  return lastErrorText_;
+}
+
+int64_t TCustomPlayer::Position() const {
+  std::lock_guard<std::mutex> guard(infoLock_);
+  return position_;
+}
+
+TPlaybackStatistics TCustomPlayer::Statistics() const {
+  if (std::shared_ptr<PlaybackState> s = Stream()) {
+    std::lock_guard<std::mutex> guard(s->statsLock);
+    return s->stats;
+  }
+  std::lock_guard<std::mutex> guard(infoLock_);
+  return lastStats_;
+}
+
+}  // namespace quadrel

@@ -1,0 +1,41 @@
+#include "player/PictureConverter.h"
+
+namespace quadrel {
+namespace {
+constexpr int kScaleFlags = SWS_BICUBIC;
+}
+
+bool PictureConverter::ToBitmap(const AVFrame& picture, Bitmap24& bitmap) {
+  bitmap.Resize(picture.width, picture.height);
+  return ScaleInto(picture, bitmap, PictureRect{0, 0, picture.width, picture.height});
+}
+
+bool PictureConverter::ScaleInto(const AVFrame& picture, Bitmap24& canvas, const PictureRect& rect) {
+  if (picture.width <= 0 || picture.height <= 0 || rect.width <= 0 || rect.height <= 0) return false;
+  if (rect.x < 0 || rect.y < 0 || rect.x + rect.width > canvas.Width() || rect.y + rect.height > canvas.Height())
+    return false;
+  SwsContext* ctx = sws_getCachedContext(scaler_.release(), picture.width, picture.height,
+                                         static_cast<AVPixelFormat>(picture.format), rect.width, rect.height,
+                                         AV_PIX_FMT_BGR24, kScaleFlags, nullptr, nullptr, nullptr);
+  scaler_.reset(ctx);
+  if (!ctx) return false;
+  uint8_t* dst[4] = {canvas.Row(rect.y) + rect.x * 3, nullptr, nullptr, nullptr};
+  int dstStride[4] = {canvas.Stride(), 0, 0, 0};
+  sws_scale(ctx, picture.data, picture.linesize, 0, picture.height, dst, dstStride);
+  return true;
+}
+
+bool PictureConverter::FromBitmap(const Bitmap24& bitmap, AVFrame& picture) {
+  if (bitmap.Width() != picture.width || bitmap.Height() != picture.height || bitmap.Empty()) return false;
+  SwsContext* ctx = sws_getCachedContext(scaler_.release(), bitmap.Width(), bitmap.Height(), AV_PIX_FMT_BGR24,
+                                         picture.width, picture.height, static_cast<AVPixelFormat>(picture.format),
+                                         kScaleFlags, nullptr, nullptr, nullptr);
+  scaler_.reset(ctx);
+  if (!ctx) return false;
+  const uint8_t* src[4] = {bitmap.Bits(), nullptr, nullptr, nullptr};
+  int srcStride[4] = {bitmap.Stride(), 0, 0, 0};
+  sws_scale(ctx, src, srcStride, 0, bitmap.Height(), picture.data, picture.linesize);
+  return true;
+}
+
+}  // namespace quadrel

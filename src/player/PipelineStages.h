@@ -1,0 +1,24 @@
+#pragma once
+// The stages of the pipeline as the other stages see them (not for the player).
+#include "player/PlaybackState.h"
+
+namespace quadrel {
+
+void RunReadThread(PlaybackState& state);
+void RunVideoThread(PlaybackState& state);
+void RunSubtitleThread(PlaybackState& state);
+void RunRefreshThread(PlaybackState& state);
+
+bool OpenStream(PlaybackState& state, int streamIndex);
+void CloseStream(PlaybackState& state, int streamIndex);
+
+// Fills len bytes for the sound device (SDL's audio thread).
+void AudioCallback(PlaybackState& state, uint8_t* stream, int len);
+
+// Runs the seek the player asked for (reading thread).
+void ExecuteSeek(PlaybackState& state);
+
+// Sleeps in small steps, servicing the main thread's calls when on it.
+void SleepServicing(int milliseconds);
+
+}  // namespace quadrel

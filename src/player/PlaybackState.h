@@ -1,0 +1,168 @@
+#pragma once
+// Everything the pipeline and the display keep for one open file. Made by the
+// player's open, freed at close. Each field names who writes it; fields read by
+// other threads are atomics or sit behind the lock named beside them.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/support/Bitmap24.h"
+#include "player/AudioDevice.h"
+#include "player/FFmpegHandles.h"
+#include "player/LoopEvents.h"
+#include "player/PacketQueue.h"
+#include "player/PictureConverter.h"
+#include "player/PipelineHost.h"
+#include "player/SampleRing.h"
+
+namespace quadrel {
+
+inline constexpr int kPictureSlots = 2;
+inline constexpr int kSubtitleSlots = 4;
+inline constexpr int64_t kQueueLimitBytes = 15 * 1048576;
+inline constexpr int64_t kAudioQueueEnough = 20 * 16384;
+inline constexpr int kPacketsEnough = 5;
+inline constexpr double kSyncThreshold = 0.01;
+inline constexpr double kNoSyncThreshold = 10.0;
+inline constexpr float kFrameSkipFactor = 0.05f;
+inline constexpr double kLateDropMargin = 0.5;
+inline constexpr int kSilenceBytes = 1024;
+
+struct PictureSlot {
+  double pts = 0;           // presentation time, seconds
+  double target = 0;        // when to show it, seconds of the relative clock
+  int64_t pos = -1;         // byte position in the file
+  FramePtr picture;         // planar YUV 4:2:0; written by the video thread while the slot is free
+};
+
+struct SubtitleSlot {
+  double pts = 0;
+  AVSubtitle subtitle{};
+};
+
+struct PlaybackState {
+  explicit PlaybackState(PipelineHost& owner) : host(owner) {}
+  PlaybackState(const PlaybackState&) = delete;
+  PlaybackState& operator=(const PlaybackState&) = delete;
+
+  PipelineHost& host;
+  PipelineSettings settings;        // copied at open
+  LoopEvents* loopEvents = nullptr; // the player's event loop queue
+
+  // Threads (started and joined by the opener and the closer).
+  std::thread readThread, videoThread, refreshThread, subtitleThread;
+
+  // Input: written by the reading thread before openResult becomes 1, read-only after.
+  AVFormatContext* container = nullptr;  // owned by the reading thread
+  std::string fileName;
+  bool isImageSequence = false;
+  bool isCaptureDevice = false;
+  int64_t fileStartTime = 0;    // µs
+  int64_t fileDuration = -1;    // µs
+  int64_t audioDuration = -1;   // µs
+
+  // Control.
+  std::atomic<bool> abortRequest{false};
+  std::atomic<bool> paused{false};
+  bool lastPaused = false;                 // reading thread only
+  std::atomic<int> readPauseResult{0};
+  std::mutex seekLock;                     // guards the three seek fields below
+  int seekFlags = 0;
+  int64_t seekTarget = 0;
+  int64_t seekHint = 0;
+  std::atomic<bool> seekRequest{false};
+  std::atomic<int> openResult{0};          // 0 pending, 1 opened, -1 failed, -2 failed and cleaned up
+  std::atomic<bool> reading{false};
+  std::atomic<bool> readErrorReported{false};
+  std::atomic<bool> inputDrained{false};
+  std::atomic<bool> endOfFile{false};
+  std::atomic<bool> endReported{false};
+  std::atomic<bool> afterSeek{false};
+  std::atomic<bool> flushedAfterSeek{false};
+  std::atomic<bool> pausedAtSeek{false};
+  std::atomic<int> openPausedCount{0};
+  std::atomic<bool> stepping{false};
+
+  // Audio. The stream fields are set before the device starts; the buffers belong to the callback.
+  int audioIndex = -1;
+  AVStream* audioStream = nullptr;
+  CodecContextPtr audioCodec;
+  PacketQueue audioQueue;
+  std::unique_ptr<AudioDevice> audioDevice;
+  int hardwareBufferSize = 0;
+  int audioChannels = 0;
+  int audioRate = 0;
+  SwrPtr resampler;                         // audio callback only
+  int resamplerFormat = -1, resamplerRate = 0, resamplerChannels = 0;  // audio callback only
+  FramePtr audioFrame;                      // audio callback only
+  bool audioDecoderDrained = false;         // audio callback only
+  std::vector<uint8_t> audioBuffer;         // audio callback only
+  std::atomic<int> audioBufferSize{0};
+  std::atomic<int> audioBufferIndex{0};
+  std::atomic<double> audioClock{0};
+  std::atomic<int64_t> lastCallbackTime{0};   // µs, 0 = none
+
+  // Audio display.
+  std::atomic<int> showAudio{0};   // 0 none, 1 waveform
+  SampleRing sampleRing;
+  int lastWaveStart = 0;           // event loop thread only
+
+  // Subtitles.
+  int subtitleIndex = -1;
+  AVStream* subtitleStream = nullptr;
+  CodecContextPtr subtitleCodec;
+  PacketQueue subtitleQueue;
+  std::atomic<bool> subtitleStreamChanged{false};
+  std::mutex subtitleLock;                    // guards the subtitle slots, size and indexes
+  std::condition_variable subtitleChanged;
+  SubtitleSlot subtitles[kSubtitleSlots];
+  int subtitleSize = 0, subtitleRead = 0, subtitleWrite = 0;
+
+  // Video.
+  int videoIndex = -1;
+  AVStream* videoStream = nullptr;
+  CodecContextPtr videoCodec;
+  PacketQueue videoQueue;
+  std::atomic<double> frameTimer{0};
+  double frameLastPts = 0;         // video thread only
+  double frameLastDelay = 0;       // video thread only
+  std::atomic<double> videoClock{0};
+  std::atomic<double> videoCurrentPts{0};
+  std::atomic<double> videoCurrentPtsDrift{0};
+  std::atomic<int64_t> videoCurrentPos{-1};
+  std::atomic<bool> anyPictureShown{false};
+  std::mutex pictureLock;                     // guards size, indexes and the target times
+  std::condition_variable pictureChanged;
+  PictureSlot pictures[kPictureSlots];
+  int pictureSize = 0, pictureRead = 0, pictureWrite = 0;
+  std::atomic<bool> pictureQueueAborted{false};
+  std::atomic<float> skipFrames{1.0f};
+  float skipFramesIndex = 0;       // video thread only
+  std::atomic<bool> refreshPending{false};
+  std::atomic<int> sinkWidth{0}, sinkHeight{0};   // the filter graph's picture size
+  int videoWidth = 0, videoHeight = 0;            // the decoder's picture size at open
+
+  // Drawing: event loop thread only.
+  int width = 0, height = 0;       // the surface's size
+  bool surfaceOpen = false;
+  Bitmap24 canvas;
+  PictureConverter displayConverter;
+  std::mutex lastShownLock;
+  FramePtr lastShown;              // the picture displayed last; guarded by lastShownLock
+  double lastShownPts = 0;         // guarded by lastShownLock
+  FramePtr blendScratch;
+
+  // Figures of this playback (event loop thread writes, guarded by statsLock).
+  std::mutex statsLock;
+  TPlaybackStatistics stats;
+};
+
+// Seconds of a relative monotonic clock.
+double NowSeconds();
+
+}  // namespace quadrel

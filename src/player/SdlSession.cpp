@@ -1,0 +1,49 @@
+#include "player/SdlSession.h"
+
+#include <SDL.h>
+
+#include "player/PlayerLog.h"
+#include "player/PlayerTypes.h"
+
+namespace quadrel {
+
+bool SdlSession::Start(bool withAudio, std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_TIMER) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  started_ |= SDL_INIT_TIMER;
+  if (withAudio) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      started_ |= SDL_INIT_AUDIO;
+      if (const char* name = SDL_GetCurrentAudioDriver()) PlayerLogDebug(std::string("using audio driver: ") + name + "\n");
+    } else {
+      PlayerLogInfo(std::string("no sound device: ") + SDL_GetError());
+    }
+  }
+  return true;
+}
+
+SdlSession::~SdlSession() {
+  if (started_) SDL_QuitSubSystem(started_);
+}
+
+// Linux has neither DirectSound nor waveOut nor DirectDraw nor GDI: each choice maps
+// to the nearest back-end of this platform.
+const char* AudioDriverName(int driver) {
+  switch (driver) {
+    case adDirectSound: return "pulseaudio";
+    case adWaveOut: return "alsa";
+    default: return nullptr;
+  }
+}
+
+const char* VideoDriverName(int driver) {
+  switch (driver) {
+    case vdDirectDraw: return "wayland";
+    case vdGDI: return "x11";
+    default: return nullptr;
+  }
+}
+
+}  // namespace quadrel

@@ -1,0 +1,28 @@
+#pragma once
+// The player's own SDL window, captioned "ZIVuzuzu", for owners that give no surface
+// (quadrel-cli play without --headless). Made, drawn and pumped on the event loop thread.
+#include <SDL.h>
+
+#include "player/PlayerSurface.h"
+
+namespace quadrel {
+
+class SdlWindowSurface final : public PlayerSurface {
+ public:
+  SdlWindowSurface() = default;
+  ~SdlWindowSurface() override;
+  void ClientSize(int& width, int& height) const override;
+  bool Open(int width, int height) override;
+  void Present(const Bitmap24& picture) override;
+  void TakeEvents(std::vector<LoopEventItem>& out) override;
+  void Close() override;
+
+ private:
+  bool videoStarted_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int width_ = 0, height_ = 0;
+};
+
+}  // namespace quadrel

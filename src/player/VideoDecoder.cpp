@@ -1,0 +1,236 @@
+// The video decoding thread: packets to pictures through the filter graph (which
+// hands out planar YUV 4:2:0), each picture timed against the master clock and
+// queued for the display.
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "player/Pipeline.h"
+#include "player/PipelineStages.h"
+
+extern "C" {
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
+#include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
+}
+
+namespace quadrel {
+namespace {
+
+constexpr int kScaleFlags = SWS_BICUBIC;
+
+struct VideoFilter {
+  FilterGraphPtr graph;
+  AVFilterContext* source = nullptr;
+  AVFilterContext* sink = nullptr;
+  int width = 0, height = 0, format = -1;
+  AVRational sar{0, 1};
+};
+
+bool BuildFilter(PlaybackState& s, VideoFilter& filter, const AVFrame& frame) {
+  filter = VideoFilter{};
+  filter.graph.reset(avfilter_graph_alloc());
+  if (!filter.graph) return false;
+  filter.graph->scale_sws_opts = av_strdup(("flags=" + std::to_string(kScaleFlags)).c_str());
+  const AVRational tb = s.videoStream->time_base;
+  const AVRational sar = frame.sample_aspect_ratio;
+  const std::string args = "video_size=" + std::to_string(frame.width) + "x" + std::to_string(frame.height) +
+                           ":pix_fmt=" + std::to_string(frame.format) + ":time_base=" + std::to_string(tb.num) +
+                           "/" + std::to_string(tb.den) + ":pixel_aspect=" + std::to_string(sar.num > 0 ? sar.num : 0) +
+                           "/" + std::to_string(sar.den > 0 ? sar.den : 1);
+  if (avfilter_graph_create_filter(&filter.source, avfilter_get_by_name("buffer"), "src", args.c_str(), nullptr,
+                                   filter.graph.get()) < 0)
+    return false;
+  if (avfilter_graph_create_filter(&filter.sink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
+                                   filter.graph.get()) < 0)
+    return false;
+  const AVPixelFormat formats[] = {AV_PIX_FMT_YUV420P, AV_PIX_FMT_NONE};
+  if (av_opt_set_int_list(filter.sink, "pix_fmts", formats, AV_PIX_FMT_NONE, AV_OPT_SEARCH_CHILDREN) < 0) return false;
+  if (avfilter_link(filter.source, 0, filter.sink, 0) < 0) return false;
+  if (avfilter_graph_config(filter.graph.get(), nullptr) < 0) return false;
+  filter.width = frame.width;
+  filter.height = frame.height;
+  filter.format = frame.format;
+  filter.sar = frame.sample_aspect_ratio;
+  s.sinkWidth = av_buffersink_get_w(filter.sink);
+  s.sinkHeight = av_buffersink_get_h(filter.sink);
+  return true;
+}
+
+// The delay before this picture, corrected against the master clock; FrameTimer moves on by it.
+double TargetTime(PlaybackState& s, double pts) {
+  double delay = pts - s.frameLastPts;
+  if (delay <= 0 || delay >= kNoSyncThreshold)
+    delay = s.frameLastDelay;
+  else
+    s.frameLastDelay = delay;
+  s.frameLastPts = pts;
+  if (s.audioIndex >= 0) {
+    const double diff = VideoClockNow(s) - MasterClockNow(s);
+    const double threshold = std::max(kSyncThreshold, delay);
+    if (std::fabs(diff) < kNoSyncThreshold) {
+      if (diff <= -threshold)
+        delay = 0;
+      else if (diff >= threshold)
+        delay = 2 * delay;
+    }
+  }
+  const double target = s.frameTimer + delay;
+  s.frameTimer = target;
+  return target;
+}
+
+// Puts a filtered picture into the picture queue; false when the queue was aborted.
+bool QueuePicture(PlaybackState& s, AVFrame& picture, double pts, int64_t pos) {
+  std::unique_lock<std::mutex> guard(s.pictureLock);
+  if (s.pictureSize >= kPictureSlots && !s.refreshPending)
+    s.skipFrames = std::max(0.95f, s.skipFrames * (1.0f - kFrameSkipFactor));
+  s.pictureChanged.wait(guard, [&] { return s.pictureSize < kPictureSlots || s.pictureQueueAborted; });
+  if (s.pictureQueueAborted) return false;
+  PictureSlot& slot = s.pictures[s.pictureWrite];
+  guard.unlock();
+
+  // The slot is free: only this thread touches its picture until it is queued.
+  if (!slot.picture) slot.picture.reset(av_frame_alloc());
+  av_frame_unref(slot.picture.get());
+  av_frame_move_ref(slot.picture.get(), &picture);
+  if (av_frame_make_writable(slot.picture.get()) >= 0) s.host.DeliverHook(s, *slot.picture, pts);
+  slot.pts = pts;
+  slot.pos = pos;
+  const double target = TargetTime(s, pts);
+
+  guard.lock();
+  slot.target = target;
+  s.pictureWrite = (s.pictureWrite + 1) % kPictureSlots;
+  ++s.pictureSize;
+  s.pictureChanged.notify_all();
+  return true;
+}
+
+bool OutputPicture(PlaybackState& s, AVFrame& picture, double pts, int64_t pos) {
+  if (pts == 0)
+    pts = s.videoClock;
+  else
+    s.videoClock = pts;
+  AVRational rate = av_guess_frame_rate(s.container, s.videoStream, nullptr);
+  const double frameDelay = rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : 0.04;
+  s.videoClock = s.videoClock + frameDelay * (1 + picture.repeat_pict * 0.5);
+  return QueuePicture(s, picture, pts, pos);
+}
+
+void FlushAfterSeek(PlaybackState& s) {
+  avcodec_flush_buffers(s.videoCodec.get());
+  std::unique_lock<std::mutex> guard(s.pictureLock);
+  for (PictureSlot& slot : s.pictures) slot.target = 0;
+  s.pictureChanged.wait(guard, [&] { return s.pictureSize == 0 || s.pictureQueueAborted; });
+  guard.unlock();
+  s.videoCurrentPos = -1;
+  s.frameLastPts = static_cast<double>(AV_NOPTS_VALUE);  // the first delay after a flush is 0
+  s.frameLastDelay = 0;
+  s.frameTimer = NowSeconds();
+  s.skipFrames = 1.0f;
+  s.skipFramesIndex = 0;
+  s.flushedAfterSeek = true;
+}
+
+// Runs a decoded picture through the filter graph and queues what comes out;
+// false when playback is closing.
+bool FilterAndQueue(PlaybackState& s, VideoFilter& filter, AVFrame& decoded, AVFrame& filtered) {
+  if (!filter.graph || decoded.width != filter.width || decoded.height != filter.height ||
+      decoded.format != filter.format || av_cmp_q(decoded.sample_aspect_ratio, filter.sar) != 0) {
+    if (!BuildFilter(s, filter, decoded)) {
+      s.host.ReportError("Cannot set up the video filter graph", false);
+      return false;
+    }
+  }
+  const int64_t pos = decoded.pkt_pos;
+  if (av_buffersrc_add_frame(filter.source, &decoded) < 0) return false;
+  while (av_buffersink_get_frame(filter.sink, &filtered) >= 0) {
+    if (s.afterSeek && s.flushedAfterSeek) {
+      s.afterSeek = false;
+      s.pausedAtSeek = false;
+    }
+    const double pts =
+        filtered.pts == AV_NOPTS_VALUE ? 0 : static_cast<double>(filtered.pts) * av_q2d(s.videoStream->time_base);
+    if (!OutputPicture(s, filtered, pts, pos)) return false;
+    av_frame_unref(&filtered);
+    s.host.FrameReadyEvent().Set();
+    s.endReported = false;
+    if (s.openPausedCount > 0) {
+      if (s.openPausedCount >= 2) {
+        s.openPausedCount = 0;
+        s.host.PostState(psPause);
+      } else {
+        s.openPausedCount = s.openPausedCount + 1;
+      }
+    }
+    if (s.stepping) TogglePause(s);
+  }
+  return true;
+}
+
+// Decides whether a decoded picture is kept (late playback skips some).
+bool KeepPicture(PlaybackState& s) {
+  s.skipFramesIndex += 1;
+  const float skip = s.skipFrames;
+  if (s.skipFramesIndex >= skip) {
+    s.skipFramesIndex -= std::max(1.0f, skip);
+    return true;
+  }
+  std::lock_guard<std::mutex> guard(s.statsLock);
+  ++s.stats.dropped;
+  return false;
+}
+
+}  // namespace
+
+void RunVideoThread(PlaybackState& s) {
+  FramePtr decoded(av_frame_alloc());
+  FramePtr filtered(av_frame_alloc());
+  if (!decoded || !filtered) return;
+  VideoFilter filter;
+  bool drained = false;
+  AVCodecContext* codec = s.videoCodec.get();
+  for (;;) {
+    while (s.paused && !s.videoQueue.Aborted() && !s.pausedAtSeek && s.openPausedCount == 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    QueuedPacket item;
+    if (s.videoQueue.Get(item, true) < 0) return;
+    if (item.flush) {
+      FlushAfterSeek(s);
+      drained = false;
+      continue;
+    }
+    const bool end = item.IsEndMarker();
+    if (end && drained) {
+      if (!s.endReported) s.host.UpdatePosition(s);
+      continue;
+    }
+    const int sent = avcodec_send_packet(codec, end ? nullptr : item.packet.get());
+    if (end) drained = true;
+    if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_EOF) continue;  // a damaged packet is dropped
+    bool gotPicture = false;
+    for (;;) {
+      const int received = avcodec_receive_frame(codec, decoded.get());
+      if (received < 0) break;
+      gotPicture = true;
+      decoded->pts = decoded->best_effort_timestamp;
+      if (KeepPicture(s) && !FilterAndQueue(s, filter, *decoded, *filtered)) return;
+      av_frame_unref(decoded.get());
+    }
+    if (end && !gotPicture && !s.endReported) s.host.UpdatePosition(s);
+  }
+}
+
+double VideoClockNow(const PlaybackState& s) {
+  if (s.paused) return s.videoCurrentPts;
+  if (!s.anyPictureShown) return static_cast<double>(s.fileStartTime) / 1000000.0;
+  return s.videoCurrentPtsDrift + NowSeconds();
+}
+
+double MasterClockNow(const PlaybackState& s) {
+  return s.audioIndex >= 0 ? AudioClockNow(s) : VideoClockNow(s);
+}
+
+}  // namespace quadrel

@@ -1,0 +1,169 @@
+// Whole playbacks of the fixtures into a headless surface.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "PlayerHarness.h"
+#include "common/TestMedia.h"
+
+namespace quadrel {
+namespace {
+
+using namespace std::chrono_literals;
+using test::PlayerHarness;
+
+struct OpenCase {
+  const char* file;
+  int64_t minDuration, maxDuration;
+  int width, height;
+};
+
+TEST(PlayerPlayback, OpenReportsDurationAndFrameSize) {
+  const OpenCase cases[] = {
+      {"clip_h264_aac.mp4", 2900000, 3200000, 640, 360},
+      {"clip_mpeg2_sar16x15.mpg", 1900000, 2200000, 720, 576},
+      {"audio_stereo.mp3", 4900000, 5200000, -1, -1},
+      {"audio_mono.wav", 1900000, 2100000, -1, -1},
+  };
+  for (const OpenCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    PlayerHarness h;
+    ASSERT_TRUE(h.Open(test::MediaFile(c.file))) << h.player->LastErrorText();
+    EXPECT_GE(h.open.duration, c.minDuration);
+    EXPECT_LE(h.open.duration, c.maxDuration);
+    EXPECT_EQ(h.open.width, c.width);
+    EXPECT_EQ(h.open.height, c.height);
+    h.player->Stop(true);
+  }
+}
+
+TEST(PlayerPlayback, PlaysToTheEndInRealTimeThenStops) {
+  PlayerHarness h;
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(h.Open(test::MediaFile("clip_h264_aac.mp4")));
+  ASSERT_TRUE(h.WaitFor(psEnd));
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  // Pictures are paced by the clock even when the sound device is the dummy one.
+  EXPECT_GE(elapsed, 2500ms);
+  EXPECT_GE(h.surface->PresentCount(), 60);
+  ASSERT_FALSE(h.positions.empty());
+  EXPECT_GE(h.LastPosition(), 2800000);
+  h.player->Stop(true);
+  ASSERT_GE(h.states.size(), 3u);
+  EXPECT_EQ(h.states.front(), psPlay);
+  EXPECT_EQ(h.states.back(), psStop);
+  EXPECT_TRUE(h.Saw(psEnd));
+  EXPECT_EQ(h.player->Position(), -1);
+  const Bitmap24 last = h.surface->LastPicture();
+  EXPECT_EQ(last.Width(), 640);
+  EXPECT_EQ(last.Height(), 360);
+}
+
+TEST(PlayerPlayback, PauseHoldsThePositionAndResumeGoesOn) {
+  PlayerHarness h;
+  ASSERT_TRUE(h.Open(test::MediaFile("clip_mpeg4_mp3.avi")));
+  ASSERT_TRUE(test::PumpUntil([&] { return h.LastPosition() > 300000; }, 5s));
+  h.player->Pause();
+  h.player->Pause();  // a second pause posts nothing
+  EXPECT_TRUE(h.player->Paused());
+  test::PumpFor(300ms);
+  const int64_t held = h.player->Position();
+  const int64_t presented = h.surface->PresentCount();
+  test::PumpFor(400ms);
+  EXPECT_LE(std::llabs(h.player->Position() - held), 50000);
+  EXPECT_LE(h.surface->PresentCount() - presented, 2);
+  h.player->Resume();
+  h.player->Resume();
+  EXPECT_FALSE(h.player->Paused());
+  ASSERT_TRUE(test::PumpUntil([&] { return h.player->Position() > held + 300000; }, 3s));
+  h.player->Stop(true);
+  int pauses = 0, resumes = 0;
+  for (TPlayState s : h.states) {
+    pauses += s == psPause;
+    resumes += s == psResume;
+  }
+  EXPECT_EQ(pauses, 1);
+  EXPECT_EQ(resumes, 1);
+}
+
+TEST(PlayerPlayback, SeekMovesThePosition) {
+  PlayerHarness h;
+  ASSERT_TRUE(h.Open(test::MediaFile("clip_mpeg4_mp3.avi")));  // a key frame every half second
+  ASSERT_TRUE(test::PumpUntil([&] { return h.LastPosition() > 100000; }, 5s));
+  h.player->Seek({}, true, 2000000);
+  ASSERT_TRUE(test::PumpUntil([&] { return h.player->Position() >= 1400000; }, 2s));
+  EXPECT_LE(h.player->Position(), 2600000);
+  // Back to the start with the flag the preview uses.
+  h.player->Seek({sfAny}, true, 0);
+  ASSERT_TRUE(test::PumpUntil([&] { return h.player->Position() < 700000 && h.player->Position() >= 0; }, 2s));
+  h.player->Stop(true);
+}
+
+TEST(PlayerPlayback, SeekBeyondTheEndStopsAtTheEnd) {
+  PlayerHarness h;
+  ASSERT_TRUE(h.Open(test::MediaFile("clip_mpeg4_mp3.avi")));
+  h.player->Seek({}, true, 60000000);
+  ASSERT_TRUE(h.WaitFor(psEnd, 5s));
+  h.player->Stop(true);
+}
+
+TEST(PlayerPlayback, SoundOnlyFileShowsAWaveform) {
+  PlayerHarness h(320, 240);
+  ASSERT_TRUE(h.Open(test::MediaFile("audio_stereo.mp3")));
+  ASSERT_TRUE(test::PumpUntil([&] { return h.LastPosition() > 500000; }, 5s));
+  const Bitmap24 picture = h.surface->LastPicture();
+  ASSERT_EQ(picture.Width(), 320);
+  ASSERT_EQ(picture.Height(), 240);
+  // Two bands: the separator line is white across, the rows above and below are not.
+  auto white = [&](int x, int y) {
+    const uint8_t* p = picture.Row(y) + x * 3;
+    return p[0] == 255 && p[1] == 255 && p[2] == 255;
+  };
+  int separator = 0, bars = 0;
+  for (int x = 0; x < 320; ++x) {
+    separator += white(x, 120);
+    bars += white(x, 60);  // the first band's centre line carries the wave
+  }
+  EXPECT_EQ(separator, 320);
+  EXPECT_GT(bars, 100);
+  EXPECT_EQ(h.player->CurrentFrame().Width(), 0);
+  h.player->Stop(true);
+}
+
+TEST(PlayerPlayback, DamagedFilesPlayWhatDecodesAndEnd) {
+  for (const char* file : {"truncated_tail.avi", "clip_vfr.mp4", "clip_10bit.mkv"}) {
+    SCOPED_TRACE(file);
+    PlayerHarness h;
+    ASSERT_TRUE(h.Open(test::MediaFile(file))) << h.player->LastErrorText();
+    EXPECT_TRUE(h.WaitFor(psEnd));
+    EXPECT_GT(h.surface->PresentCount(), 0);
+    h.player->Stop(true);
+  }
+}
+
+TEST(PlayerPlayback, UnopenableFilesFailWithAMessage) {
+  for (const char* file : {"not_media.avi", "empty.mp4", "no_such_file.mp4"}) {
+    SCOPED_TRACE(file);
+    PlayerHarness h;
+    const std::string path = (test::MediaDir() / file).string();
+    EXPECT_FALSE(h.Open(path));
+    EXPECT_NE(h.player->LastErrorText().find(path), std::string::npos) << h.player->LastErrorText();
+    EXPECT_TRUE(h.states.empty());
+    EXPECT_TRUE(h.player->Paused());
+  }
+}
+
+TEST(PlayerPlayback, OpeningASecondFileStopsTheFirst) {
+  PlayerHarness h;
+  ASSERT_TRUE(h.Open(test::MediaFile("clip_h264_aac.mp4")));
+  ASSERT_TRUE(test::PumpUntil([&] { return !h.positions.empty(); }, 5s));
+  ASSERT_TRUE(h.Open(test::MediaFile("audio_stereo.mp3")));
+  test::PumpFor(200ms);
+  EXPECT_TRUE(h.Saw(psStop));
+  EXPECT_EQ(h.open.width, -1);
+  EXPECT_EQ(h.states.back(), psPlay);
+  h.player->Stop(true);
+}
+
+}  // namespace
+}  // namespace quadrel
