@@ -107,13 +107,13 @@ int RunEngineCommand(const CommandArgs& args, std::ostream& out, std::ostream& e
   input.ExtOptions = parsed->inputOptions;
   const int32_t task = engine.AddTask(parsed->input, input);
   if (task < 0) {
-    err << parsed->input << ": " << engine.LastErrorText() << '\n';
+    err << engine.LastErrorText() << '\n';
     return kExitFailed;
   }
   TOutputOptions output;
   output.ExtOptions = parsed->outputOptions;
   if (!engine.SetOutputFile(task, parsed->output, output)) {
-    err << parsed->output << ": " << engine.LastErrorText() << '\n';
+    err << engine.LastErrorText() << '\n';
     return kExitFailed;
   }
 

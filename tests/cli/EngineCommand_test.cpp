@@ -1,0 +1,230 @@
+// quadrel-cli engine: the classic command line, conversions of the fixtures checked
+// with our probe, failures with their messages and exit statuses, and Ctrl+C.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+#include "cli/Command.h"
+#include "cli/Commands.h"
+#include "cli/EngineArguments.h"
+#include "common/TestMedia.h"
+#include "probe/AVProbe.h"
+
+namespace quadrel::cli {
+namespace {
+
+using testing::HasSubstr;
+using namespace std::chrono_literals;
+
+struct Run {
+  int status;
+  std::string out, err;
+};
+
+Run Engine(const CommandArgs& args) {
+  std::ostringstream out, err;
+  const int status = RunEngineCommand(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+TEST(EngineArguments, OptionsBeforeAndAfterTheInput) {
+  struct Case {
+    CommandArgs args;
+    std::string input, output, inputOptions, outputOptions;
+  };
+  const Case cases[] = {
+      {{"-i", "in.avi", "-vcodec", "libx264", "-s", "320x240", "-acodec", "aac", "out.mp4"},
+       "in.avi", "out.mp4", "", "vcodec=libx264\ns=320x240\nacodec=aac"},
+      {{"-ss", "1", "-i", "in.mp4", "-t", "2", "-an", "-y", "out.avi"}, "in.mp4", "out.avi", "ss=1", "t=2\nan=1\ny=1"},
+      {{"-re", "-itsoffset", "-1", "-i", "a b.mkv", "-newaudio", "-acodec", "mp2", "-target", "pal-dvd", "o.mpg"},
+       "a b.mkv", "o.mpg", "re=1\nitsoffset=-1", "newaudio=1\nacodec=mp2\ntarget=pal-dvd"},
+      {{"-i", "in", "-metadata", "title=a=b", "-", }, "in", "-", "", "metadata=title=a=b"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const auto parsed = ParseEngineArguments(c.args, error);
+    ASSERT_TRUE(parsed) << error;
+    EXPECT_EQ(parsed->input, c.input);
+    EXPECT_EQ(parsed->output, c.output);
+    EXPECT_EQ(parsed->inputOptions, c.inputOptions);
+    EXPECT_EQ(parsed->outputOptions, c.outputOptions);
+    EXPECT_EQ(parsed->codecThreads, 0);
+    EXPECT_FALSE(parsed->quiet);
+  }
+
+  std::string error;
+  const auto own = ParseEngineArguments({"--threads", "3", "-i", "x", "--quiet", "y.avi", "--log", "info"}, error);
+  ASSERT_TRUE(own) << error;
+  EXPECT_EQ(own->codecThreads, 3);
+  EXPECT_TRUE(own->quiet);
+  EXPECT_EQ(own->logLevel, "info");
+  EXPECT_EQ(own->output, "y.avi");
+}
+
+TEST(EngineArguments, UsageErrors) {
+  const CommandArgs bad[] = {
+      {},
+      {"out.avi"},
+      {"-i"},
+      {"-i", "in.avi"},
+      {"-i", "in.avi", "a.avi", "b.avi"},
+      {"stray", "-i", "in.avi", "out.avi"},
+      {"-i", "a", "-i", "b", "out.avi"},
+      {"-i", "in.avi", "out.avi", "-vcodec"},
+      {"--threads", "-1", "-i", "in.avi", "out.avi"},
+      {"--threads", "many", "-i", "in.avi", "out.avi"},
+      {"--bogus", "-i", "in.avi", "out.avi"},
+  };
+  for (const CommandArgs& args : bad) {
+    std::string error;
+    EXPECT_FALSE(ParseEngineArguments(args, error)) << testing::PrintToString(args);
+    EXPECT_FALSE(error.empty());
+    const Run run = Engine(args);
+    EXPECT_EQ(run.status, kExitUsage) << testing::PrintToString(args);
+    EXPECT_THAT(run.err, HasSubstr("usage: quadrel-cli engine"));
+  }
+}
+
+struct Expected {
+  std::string videoCodec;  // "" = no video stream
+  int width, height;
+  std::string audioCodec;  // "" = no audio stream
+  double seconds;          // duration, within 0.2 s
+};
+
+void ExpectMedia(const std::string& path, const Expected& e) {
+  TAVProbe probe;
+  ASSERT_TRUE(probe.LoadFile(path)) << path << ": " << probe.LastErrorText();
+  TFileStreamInfo file;
+  ASSERT_TRUE(probe.GetFileStreamInfo(file));
+  EXPECT_NEAR(static_cast<double>(file.Duration) / 1e6, e.seconds, 0.2) << path;
+  if (e.videoCodec.empty()) {
+    EXPECT_EQ(probe.VideoStreamCount(), 0);
+  } else {
+    TVideoStreamInfo video;
+    ASSERT_TRUE(probe.GetVideoStreamInfo(-1, video)) << probe.LastErrorText();
+    EXPECT_THAT(video.CodecName, HasSubstr(e.videoCodec));
+    EXPECT_EQ(video.Width, e.width);
+    EXPECT_EQ(video.Height, e.height);
+  }
+  if (e.audioCodec.empty()) {
+    EXPECT_EQ(probe.AudioStreamCount(), 0);
+  } else {
+    TAudioStreamInfo audio;
+    ASSERT_TRUE(probe.GetAudioStreamInfo(-1, audio)) << probe.LastErrorText();
+    EXPECT_THAT(audio.CodecName, HasSubstr(e.audioCodec));
+  }
+}
+
+TEST(EngineCommand, ConvertsTheFixturesWithClassicOptionLines) {
+  test::ScratchDir dir;
+  struct Case {
+    std::vector<std::string> before;  // options before -i
+    std::string input;
+    std::vector<std::string> after;   // options after -i, then the output name
+    Expected expected;
+  };
+  const Case cases[] = {
+      {{}, "clip ünïcødé 日本.avi", {"-vcodec", "libx264", "-s", "160x120", "-acodec", "aac", "out 日本.mp4"},
+       {"h264", 160, 120, "aac", 3.0}},
+      {{"-ss", "1"}, "clip_h264_aac.mp4", {"-t", "2", "-vcodec", "mpeg4", "-acodec", "mp2", "cut.avi"},
+       {"mpeg4", 640, 360, "mp2", 2.0}},
+      {{}, "clip_mpeg2_sar16x15.mpg", {"-target", "pal-dvd", "dvd.mpg"}, {"mpeg2video", 720, 576, "ac3", 2.0}},
+      {{}, "clip_with_subs.mkv", {"-vcodec", "copy", "-acodec", "copy", "copy.mkv"}, {"h264", 320, 240, "aac", 3.0}},
+      {{}, "clip_mpeg4_mp3.avi", {"-vn", "-acodec", "pcm_s16le", "sound.wav"}, {"", 0, 0, "pcm_s16le", 3.0}},
+  };
+  for (const Case& c : cases) {
+    CommandArgs args = c.before;
+    args.push_back("-i");
+    args.push_back(test::MediaFile(c.input));
+    args.insert(args.end(), c.after.begin(), c.after.end() - 1);
+    const std::string output = dir.File(c.after.back());
+    args.push_back(output);
+    args.push_back("--quiet");
+    SCOPED_TRACE(testing::PrintToString(args));
+    const Run run = Engine(args);
+    ASSERT_EQ(run.status, kExitOk) << run.err;
+    EXPECT_EQ(run.err, "") << "--quiet prints nothing";
+    ExpectMedia(output, c.expected);
+  }
+}
+
+TEST(EngineCommand, ShowsProgressAndTheFinalStatistics) {
+  test::ScratchDir dir;
+  const Run run = Engine({"-i", test::MediaFile("clip_wmv2_wmav2.wmv"), "--threads", "1", "-vcodec", "mpeg4",
+                          "-acodec", "mp2", dir.File("p.avi")});
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  EXPECT_THAT(run.err, HasSubstr("frame=   50"));
+  EXPECT_THAT(run.err, HasSubstr("100.0%"));
+  EXPECT_THAT(run.err, HasSubstr("\nframe=50 size="));
+}
+
+TEST(EngineCommand, FailuresExitWithOneAndLeaveNoFile) {
+  test::ScratchDir dir;
+  const std::filesystem::path readOnly = dir.Path() / "locked";
+  std::filesystem::create_directory(readOnly);
+  std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  struct Case {
+    CommandArgs args;
+    std::string output;
+    std::string message;
+  };
+  const std::string missing = dir.File("missing.avi");
+  const Case cases[] = {
+      {{"-i", missing, dir.File("a.avi")}, dir.File("a.avi"), missing + ": No such file or directory"},
+      {{"-i", test::MediaFile("not_media.avi"), dir.File("b.avi")}, dir.File("b.avi"), "not_media.avi"},
+      {{"-i", test::MediaFile("clip_wmv2_wmav2.wmv"), (readOnly / "c.avi").string()}, (readOnly / "c.avi").string(),
+       "c.avi: "},
+      {{"-i", test::MediaFile("clip_wmv2_wmav2.wmv"), "-qscale", "0", dir.File("d.avi")}, dir.File("d.avi"),
+       "qscale must be > 0.0 and <= 255"},
+      {{"-i", test::MediaFile("clip_640x480.mp4"), "-acodec", "mp2", dir.File("e.mp3")}, dir.File("e.mp3"), ""},
+      {{"-i", test::MediaFile("clip_wmv2_wmav2.wmv"), "-vcodec", "no_such_codec", dir.File("f.avi")},
+       dir.File("f.avi"), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const Run run = Engine(c.args);
+    EXPECT_EQ(run.status, kExitFailed) << run.err;
+    EXPECT_THAT(run.err, HasSubstr(c.message));
+    EXPECT_NE(run.err, "");
+    EXPECT_FALSE(std::filesystem::exists(c.output)) << "left " << c.output;
+  }
+  std::filesystem::permissions(readOnly, std::filesystem::perms::owner_all);
+}
+
+TEST(EngineCommand, InterruptStopsCleanlyAndKeepsWhatWasWritten) {
+  test::ScratchDir dir;
+  const std::string output = dir.File("cut.avi");
+  // A late signal must not end the test program.
+  auto previous = std::signal(SIGINT, SIG_IGN);
+  // Reading at the input's own rate makes the run last as long as the clip.
+  std::thread interrupter([&] {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    std::error_code ignored;
+    while (std::chrono::steady_clock::now() < deadline &&
+           !(std::filesystem::exists(output) && std::filesystem::file_size(output, ignored) > 20000))
+      std::this_thread::sleep_for(10ms);
+    std::this_thread::sleep_for(300ms);
+    std::raise(SIGINT);
+  });
+  const Run run = Engine({"-re", "-i", test::MediaFile("clip_mpeg4_mp3.avi"), "-vcodec", "mpeg4", "-acodec", "mp2",
+                          output, "--quiet"});
+  interrupter.join();
+  std::signal(SIGINT, previous);
+  EXPECT_EQ(run.status, kExitFailed);
+  EXPECT_THAT(run.err, HasSubstr("Stopped"));
+  TAVProbe probe;
+  ASSERT_TRUE(probe.LoadFile(output)) << probe.LastErrorText();
+  TFileStreamInfo file;
+  ASSERT_TRUE(probe.GetFileStreamInfo(file));
+  EXPECT_GT(file.Duration, 0);
+  EXPECT_LT(file.Duration, 2900000);
+}
+
+}  // namespace
+}  // namespace quadrel::cli
