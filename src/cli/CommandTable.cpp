@@ -10,6 +10,7 @@ std::span<const Command> Commands() {
       {"help", "", &RunHelpCommand},
       {"formats", "", &RunFormatsCommand},
       {"probe", "FILE...", &RunProbeCommand},
+      {"engine", "[INPUT OPTIONS] -i INPUT [OUTPUT OPTIONS] OUTPUT [--threads N] [--quiet] [--log LEVEL]", &RunEngineCommand},
   };
   return table;
 }

@@ -7,5 +7,6 @@ namespace quadrel::cli {
 int RunHelpCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
 int RunFormatsCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
 int RunProbeCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
+int RunEngineCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
 
 }  // namespace quadrel::cli
