@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
-#include <initializer_list>
 
 extern "C" {
 #include <libavcodec/bsf.h>
@@ -32,7 +31,7 @@ namespace {
 using Handler = std::function<void(TaskSettings&, TaskOptionActions&, const std::string& name, const std::string& value)>;
 
 struct OptionRow {
-  std::initializer_list<const char*> names;
+  std::vector<const char*> names;
   Handler apply;
 };
 
