@@ -1,0 +1,240 @@
+// What a task does with bad input, bad options, sources named as outputs, and stops:
+// a clear message, no crash, and no output file left behind that holds nothing.
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "MediaCheck.h"
+#include "TaskRunner.h"
+#include "common/TestMedia.h"
+
+namespace quadrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct BadInputCase {
+  const char* fixture;  // "" = a file that does not exist
+  const char* reason;
+};
+
+class BadInputTest : public ::testing::TestWithParam<BadInputCase> {};
+
+TEST_P(BadInputTest, IsRefusedWithTheFileNameAndTheReason) {
+  const std::string input = *GetParam().fixture ? test::MediaFile(GetParam().fixture)
+                                                : (test::MediaDir() / "no_such_clip.avi").string();
+  TFFmpeg task;
+  EXPECT_FALSE(task.AddInput(input, nullptr));
+  EXPECT_EQ(task.LastErrorText(), input + ": " + GetParam().reason);
+  EXPECT_EQ(task.InputCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, BadInputTest,
+                         ::testing::Values(BadInputCase{"", "No such file or directory"},
+                                           BadInputCase{"not_media.avi", "Invalid data found when processing input"},
+                                           BadInputCase{"empty.mp4", "Invalid data found when processing input"},
+                                           BadInputCase{"truncated.mp4", "Invalid data found when processing input"}));
+
+TEST(BadInput, TruncatedTailConvertsWhatIsThere) {
+  test::ScratchDir dir;
+  TOutputOptions options;
+  options.VideoCodec = "mpeg4";
+  options.AudioCodec = "libmp3lame";
+  const auto outcome = test::Convert(test::MediaFile("truncated_tail.avi"), dir.File("out.avi"), options);
+  ASSERT_TRUE(outcome.opened) << outcome.openError;
+  EXPECT_TRUE(outcome.finished) << outcome.message;
+  const auto facts = test::ReadMediaFacts(dir.File("out.avi"));
+  EXPECT_GT(facts.video.packets, 10);
+}
+
+// A copy of a fixture the test may try to overwrite.
+std::string CopyOfSource(const test::ScratchDir& dir) {
+  const std::string source = dir.File("source.avi");
+  fs::copy_file(test::MediaFile("clip_mpeg4_mp3.avi"), source);
+  return source;
+}
+
+TEST(SourceProtection, AnOutputNamingTheInputIsRefusedBeforeAnythingIsWritten) {
+  test::ScratchDir dir;
+  const std::string source = CopyOfSource(dir);
+  fs::create_directory(dir.File("sub"));
+  fs::create_symlink(source, dir.File("link.avi"));
+  fs::create_hard_link(source, dir.File("hard.avi"));
+  const auto size = fs::file_size(source);
+  for (const std::string& output :
+       {source, dir.File("sub/../source.avi"), dir.File("link.avi"), dir.File("hard.avi"), "file:" + source}) {
+    TFFmpeg task;
+    ASSERT_TRUE(task.AddInput(source, nullptr)) << task.LastErrorText();
+    EXPECT_FALSE(task.AddOutput(output, nullptr)) << output;
+    EXPECT_NE(task.LastErrorText().find("is the input file"), std::string::npos) << task.LastErrorText();
+    EXPECT_EQ(task.OutputCount(), 0);
+  }
+  EXPECT_EQ(fs::file_size(source), size);
+  EXPECT_TRUE(test::ReadMediaFacts(source).opened);
+}
+
+struct BadOutputCase {
+  const char* name;
+  std::function<void(TOutputOptions&)> options;
+  const char* output;     // relative to a scratch folder
+  const char* message;    // "{}" stands for the output path
+};
+
+class BadOutputTest : public ::testing::TestWithParam<BadOutputCase> {};
+
+TEST_P(BadOutputTest, IsRefusedAndLeavesNoFile) {
+  test::ScratchDir dir;
+  const std::string output = dir.File(GetParam().output);
+  TOutputOptions options;
+  if (GetParam().options) GetParam().options(options);
+  const auto outcome = test::Convert(test::MediaFile("clip_mpeg4_mp3.avi"), output, options);
+  std::string expected = GetParam().message;
+  if (auto at = expected.find("{}"); at != std::string::npos) expected.replace(at, 2, output);
+  EXPECT_FALSE(outcome.opened);
+  EXPECT_EQ(outcome.openError, expected);
+  EXPECT_FALSE(fs::exists(output));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, BadOutputTest,
+    ::testing::Values(
+        BadOutputCase{"MissingFolder", nullptr, "missing/out.mp4", "{}: No such file or directory"},
+        BadOutputCase{"UnknownEncoder", [](TOutputOptions& o) { o.VideoCodec = "nosuchcodec"; }, "out.mp4",
+                      "new_video_stream fail: Unknown encoder 'nosuchcodec'"},
+        BadOutputCase{"EncoderOfAnotherKind", [](TOutputOptions& o) { o.AudioCodec = "mpeg4"; }, "out.mp4",
+                      "new_audio_stream fail: Invalid encoder type 'mpeg4'"},
+        BadOutputCase{"UnknownFormat", [](TOutputOptions& o) { o.FileFormat = "nosuchformat"; }, "out.mp4",
+                      "Requested output format 'nosuchformat' is not a suitable output format"},
+        BadOutputCase{"NoFormatForName", nullptr, "out.nosuchextension",
+                      "Unable to find a suitable output format for '{}'"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RunFailure, PreparationErrorsLeaveNoOutputFile) {
+  struct Case {
+    std::function<void(TFFmpeg&, TOutputOptions&)> setUp;
+    const char* message;
+  };
+  const Case cases[] = {
+      {[](TFFmpeg&, TOutputOptions& o) {
+         o.VideoCodec = "copy";
+         o.CustomHook = true;
+       },
+       "-vcodec copy and CustomHook are incompatible (frames are not decoded)"},
+      {[](TFFmpeg& task, TOutputOptions& o) {
+         o.VideoCodec = "copy";
+         task.SetPreviewFlags(kPreviewBitmapFlag);
+       },
+       "-vcodec copy and PostHooks are incompatible (frames are not decoded)"},
+      {[](TFFmpeg&, TOutputOptions& o) {
+         o.AudioCodec = "copy";
+         o.Volume = 512;
+       },
+       "-acodec copy and -vol are incompatible (frames are not decoded)"},
+      {[](TFFmpeg&, TOutputOptions& o) { o.VideoCodec = "dvvideo"; },  // DV has no 320x240 profile
+       "Error while opening encoder for output stream #0.0 (Video) - maybe incorrect parameters such as bit_rate, "
+       "rate, width or height. Please check error log message to find out more detail information."},
+  };
+  for (const Case& c : cases) {
+    test::ScratchDir dir;
+    const std::string output = dir.File("out.mkv");
+    TFFmpeg task;
+    TOutputOptions options;
+    c.setUp(task, options);
+    ASSERT_TRUE(task.AddInput(test::MediaFile("clip_mpeg4_mp3.avi"), nullptr));
+    ASSERT_TRUE(task.AddOutput(output, &options)) << task.LastErrorText();
+    task.Run();
+    EXPECT_TRUE(task.Failed());
+    EXPECT_FALSE(task.Finished());
+    EXPECT_EQ(task.FailureMessage(), c.message);
+    EXPECT_FALSE(fs::exists(output)) << c.message;
+  }
+}
+
+TEST(RunFailure, ATaskWithoutOutputEndsAtOnce) {
+  TFFmpeg task;
+  ASSERT_TRUE(task.AddInput(test::MediaFile("clip_mpeg4_mp3.avi"), nullptr));
+  int terminations = 0;
+  task.OnTerminate = [&](TCustomFFmpeg&) { ++terminations; };
+  task.Run();
+  EXPECT_EQ(task.FailureMessage(), "At least one output file must be specified");
+  EXPECT_TRUE(task.Terminated());
+  EXPECT_EQ(terminations, 1);
+  task.Run();  // a task runs once
+  EXPECT_EQ(terminations, 1);
+}
+
+TEST(Stop, AStoppedTaskLeavesAPlayableFile) {
+  test::ScratchDir dir;
+  const std::string output = dir.File("out.mp4");
+  TOutputOptions options;
+  options.VideoCodec = "libx264";
+  options.AudioCodec = "aac";
+  auto task = test::PrepareTask(test::MediaFile("clip_h264_aac.mp4"), output, options);
+  ASSERT_TRUE(task);
+  task->SetProgressInterval(0);
+  int progressCalls = 0;
+  task->OnProgress = [&](TCustomFFmpeg& t, const TProgressInfo& info) {
+    if (info.FileIndex >= 0 && ++progressCalls == 10) t.RequestStop();
+  };
+  task->Run();
+  EXPECT_FALSE(task->Finished());
+  EXPECT_FALSE(task->Failed()) << task->FailureMessage();
+  const auto facts = test::ReadMediaFacts(output);
+  ASSERT_TRUE(facts.opened) << "the trailer makes the part written playable";
+  EXPECT_GT(facts.video.packets, 0);
+  EXPECT_LT(facts.video.DurationSeconds(), 2.9);
+  EXPECT_FALSE(test::DecodePicture(output, 0).bgr.empty());
+}
+
+TEST(Stop, AStopBeforeAnyPacketLeavesNoFile) {
+  test::ScratchDir dir;
+  const std::string output = dir.File("out.mp4");
+  auto task = test::PrepareTask(test::MediaFile("clip_h264_aac.mp4"), output);
+  ASSERT_TRUE(task);
+  task->RequestStop();
+  task->Run();
+  EXPECT_FALSE(task->Finished());
+  EXPECT_FALSE(fs::exists(output));
+}
+
+TEST(Stop, ATaskThatNeverRanLeavesNoFile) {
+  test::ScratchDir dir;
+  const std::string output = dir.File("out.mp4");
+  {
+    auto task = test::PrepareTask(test::MediaFile("clip_h264_aac.mp4"), output);
+    ASSERT_TRUE(task);
+    EXPECT_TRUE(fs::exists(output));
+  }
+  EXPECT_FALSE(fs::exists(output));
+}
+
+TEST(Progress, FiguresGrowAndTheFinalReportClosesTheRun) {
+  test::ScratchDir dir;
+  TOutputOptions options;
+  options.VideoCodec = "mpeg4";
+  options.AudioCodec = "aac";
+  options.RecordingTime = 2000000;
+  auto task = test::PrepareTask(test::MediaFile("clip_h264_aac.mp4"), dir.File("out.mp4"), options);
+  ASSERT_TRUE(task);
+  task->SetProgressInterval(0);
+  std::vector<TProgressInfo> reports;
+  task->OnProgress = [&](TCustomFFmpeg&, const TProgressInfo& info) { reports.push_back(info); };
+  task->Run();
+  ASSERT_TRUE(task->Finished()) << task->FailureMessage();
+  ASSERT_GE(reports.size(), 3u);
+  EXPECT_EQ(reports.back().FileIndex, -1);
+  EXPECT_EQ(reports.back().TotalDuration, 2000000);
+  EXPECT_NEAR(reports.back().FrameNumber, 60, 1);
+  EXPECT_NEAR(reports.back().CurrentDuration / 1e6, 2.0, 0.1);
+  EXPECT_EQ(reports.back().CurrentSize, static_cast<int64_t>(fs::file_size(dir.File("out.mp4"))));
+  for (size_t i = 1; i < reports.size(); ++i) {
+    EXPECT_GE(reports[i].FrameNumber, reports[i - 1].FrameNumber);
+    EXPECT_GE(reports[i].CurrentSize, reports[i - 1].CurrentSize);
+    EXPECT_GE(reports[i].FrameNumber, 1) << "no report before the first picture";
+  }
+}
+
+}  // namespace
+}  // namespace quadrel
