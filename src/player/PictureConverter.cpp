@@ -1,5 +1,7 @@
 #include "player/PictureConverter.h"
 
+#include <cstring>
+
 namespace quadrel {
 namespace {
 constexpr int kScaleFlags = SWS_BICUBIC;
@@ -19,9 +21,23 @@ bool PictureConverter::ScaleInto(const AVFrame& picture, Bitmap24& canvas, const
                                          AV_PIX_FMT_BGR24, kScaleFlags, nullptr, nullptr, nullptr);
   scaler_.reset(ctx);
   if (!ctx) return false;
-  uint8_t* dst[4] = {canvas.Row(rect.y) + rect.x * 3, nullptr, nullptr, nullptr};
-  int dstStride[4] = {canvas.Stride(), 0, 0, 0};
-  sws_scale(ctx, picture.data, picture.linesize, 0, picture.height, dst, dstStride);
+  // The scaler may write whole blocks past the end of a row, so it writes into a
+  // padded picture of its own and only the rectangle is copied onto the canvas.
+  if (!scratch_ || scratch_->width != rect.width || scratch_->height != rect.height) {
+    scratch_.reset(av_frame_alloc());
+    if (!scratch_) return false;
+    scratch_->format = AV_PIX_FMT_BGR24;
+    scratch_->width = rect.width;
+    scratch_->height = rect.height;
+    if (av_frame_get_buffer(scratch_.get(), 64) < 0) {
+      scratch_.reset();
+      return false;
+    }
+  }
+  sws_scale(ctx, picture.data, picture.linesize, 0, picture.height, scratch_->data, scratch_->linesize);
+  for (int y = 0; y < rect.height; ++y)
+    std::memcpy(canvas.Row(rect.y + y) + rect.x * 3, scratch_->data[0] + y * scratch_->linesize[0],
+                static_cast<size_t>(rect.width) * 3);
   return true;
 }
 

@@ -17,6 +17,7 @@ class PictureConverter {
 
  private:
   SwsPtr scaler_;
+  FramePtr scratch_;  // padded BGR24 output of the scaler
 };
 
 }  // namespace quadrel
