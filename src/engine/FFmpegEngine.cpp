@@ -76,7 +76,11 @@ void TCustomFFmpegEngine::ApplyPreviewFlags() {
     slots = tasks_;
   }
   const int flags = PreviewFlags();
-  for (const SlotPtr& slot : slots) slot->task->SetPreviewFlags(flags);
+  // The flags sit under the process-wide preview lock, which a worker holds while its
+  // preview window works on the main thread.
+  CallPumping([&] {
+    for (const SlotPtr& slot : slots) slot->task->SetPreviewFlags(flags);
+  });
   DisposeSlots(std::move(slots));
 }
 
@@ -116,7 +120,7 @@ int32_t TCustomFFmpegEngine::AddTask(const std::string& fileName, const TInputOp
     }
     task.SetVerbosity(1);
     task.SetCodecThreads(CodecThreads());
-    task.SetPreviewFlags(PreviewFlags());
+    CallPumping([&] { task.SetPreviewFlags(PreviewFlags()); });
     ConnectTask(*slot);
     if (!task.AddInput(fileName, options)) {
       SetLastError(task.LastErrorText());

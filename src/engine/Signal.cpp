@@ -1,5 +1,8 @@
 #include "engine/Signal.h"
 
+#include <exception>
+#include <thread>
+
 #include "engine/support/MainThread.h"
 
 namespace quadrel {
@@ -56,6 +59,26 @@ std::unique_lock<std::mutex> LockPumping(std::mutex& lock) {
     guard.try_lock();
   }
   return guard;
+}
+
+void CallPumping(const std::function<void()>& call) {
+  if (!MainThread().IsMainThread()) {
+    call();
+    return;
+  }
+  Signal done;
+  std::exception_ptr error;
+  std::thread helper([&] {
+    try {
+      call();
+    } catch (...) {
+      error = std::current_exception();
+    }
+    done.Set();
+  });
+  WaitPumping(done);
+  helper.join();
+  if (error) std::rethrow_exception(error);
 }
 
 }  // namespace quadrel

@@ -1,10 +1,5 @@
 #include "EngineTestSupport.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
-
 #include <gtest/gtest.h>
 
 #include "engine/TaskOptions.h"
@@ -76,46 +71,6 @@ TOutputOptions QuickAviOptions(bool customHook) {
   options.AudioCodec = "mp2";
   options.CustomHook = customHook;
   return options;
-}
-
-std::optional<MediaFacts> ReadMediaFacts(const std::string& path) {
-  AVFormatContext* context = nullptr;
-  if (avformat_open_input(&context, path.c_str(), nullptr, nullptr) < 0) return std::nullopt;
-  struct Closer {
-    AVFormatContext** context;
-    ~Closer() { avformat_close_input(context); }
-  } closer{&context};
-  if (avformat_find_stream_info(context, nullptr) < 0) return std::nullopt;
-  MediaFacts facts;
-  for (unsigned i = 0; i < context->nb_streams; ++i) {
-    const AVCodecParameters* par = context->streams[i]->codecpar;
-    if (par->codec_type == AVMEDIA_TYPE_VIDEO) {
-      if (facts.videoStreams++ == 0) {
-        facts.width = par->width;
-        facts.height = par->height;
-        facts.videoCodec = avcodec_get_name(par->codec_id);
-      }
-    } else if (par->codec_type == AVMEDIA_TYPE_AUDIO) {
-      if (facts.audioStreams++ == 0) facts.audioCodec = avcodec_get_name(par->codec_id);
-    }
-  }
-  AVPacket* packet = av_packet_alloc();
-  double lastEnd = 0.0;
-  int result = 0;
-  while ((result = av_read_frame(context, packet)) >= 0) {
-    const AVStream* stream = context->streams[packet->stream_index];
-    if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) ++facts.videoPackets;
-    if (stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) ++facts.audioPackets;
-    if (packet->pts != AV_NOPTS_VALUE) {
-      const double end = static_cast<double>(packet->pts + packet->duration) * av_q2d(stream->time_base);
-      if (end > lastEnd) lastEnd = end;
-    }
-    av_packet_unref(packet);
-  }
-  av_packet_free(&packet);
-  if (result != AVERROR_EOF) return std::nullopt;
-  facts.durationSeconds = context->duration > 0 ? static_cast<double>(context->duration) / AV_TIME_BASE : lastEnd;
-  return facts;
 }
 
 }  // namespace quadrel::test

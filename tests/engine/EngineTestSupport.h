@@ -1,12 +1,10 @@
 #pragma once
 // Helpers of the engine component tests: pumping the main thread while waiting,
-// a recorder of termination events, and the facts of a converted file read back
-// with the demultiplexer.
+// a recorder of termination events, and quick conversions to add.
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,20 +43,5 @@ int32_t AddConversion(TCustomFFmpegEngine& engine, const std::string& input, con
 
 // Output options that make a quick, small conversion to AVI.
 TOutputOptions QuickAviOptions(bool customHook = false);
-
-// What a media file holds, read packet by packet.
-struct MediaFacts {
-  int videoStreams = 0;
-  int audioStreams = 0;
-  int videoPackets = 0;
-  int audioPackets = 0;
-  int width = 0;
-  int height = 0;
-  std::string videoCodec;
-  std::string audioCodec;
-  double durationSeconds = 0.0;  // the container's duration, or the last packet end
-};
-// Nothing when the file cannot be opened or read to its end.
-std::optional<MediaFacts> ReadMediaFacts(const std::string& path);
 
 }  // namespace quadrel::test

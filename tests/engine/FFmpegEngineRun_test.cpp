@@ -10,10 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "EngineTestSupport.h"
+#include "MediaCheck.h"
 #include "common/TestMedia.h"
 #include "engine/FFmpegEngine.h"
 #include "engine/FFmpegException.h"
 #include "engine/TaskOptions.h"
+#include "engine/support/FFmpegLoader.h"
 #include "engine/support/MainThread.h"
 
 namespace quadrel {
@@ -27,6 +29,7 @@ using test::TerminateRecorder;
 
 TEST(FFmpegEngineRun, EventsOfAnAsynchronousRun) {
   TFFmpegEngine engine;
+  ASSERT_TRUE(engine.LoadLibraries(DefaultLibraryFolder())) << engine.LastErrorText();
   ScratchDir dir;
   const auto mainThread = std::this_thread::get_id();
   engine.SetPreviewBitmap(true);
@@ -113,8 +116,8 @@ TEST(FFmpegEngineRun, EventsOfAnAsynchronousRun) {
   EXPECT_GT(previews, 0);
   EXPECT_TRUE(previewsOnMain);
   const auto facts = test::ReadMediaFacts(dir.File("out.avi"));
-  ASSERT_TRUE(facts);
-  EXPECT_EQ(facts->videoPackets, 75);
+  ASSERT_TRUE(facts.opened);
+  EXPECT_EQ(facts.video.packets, 75);
 }
 
 // Per task, the wall-clock times of its first and last hooked frame.
@@ -136,6 +139,7 @@ struct TaskSpans {
 
 TEST(FFmpegEngineRun, StartTaskWithOneRunsTasksStrictlyInTurn) {
   TFFmpegEngine engine;
+  ASSERT_TRUE(engine.LoadLibraries(DefaultLibraryFolder())) << engine.LastErrorText();
   ScratchDir dir;
   TaskSpans spans;
   engine.OnCustomHook = [&](TCustomFFmpegEngine&, PHookInfo info) {
@@ -166,6 +170,7 @@ TEST(FFmpegEngineRun, StartTaskWithOneRunsTasksStrictlyInTurn) {
 
 TEST(FFmpegEngineRun, StartTaskWithTwoRunsTwoAtOnceAndTheThirdWhenOneEnds) {
   TFFmpegEngine engine;
+  ASSERT_TRUE(engine.LoadLibraries(DefaultLibraryFolder())) << engine.LastErrorText();
   ScratchDir dir;
   TaskSpans spans;
   std::atomic<bool> sawBoth{false};
@@ -201,6 +206,7 @@ TEST(FFmpegEngineRun, StartTaskWithTwoRunsTwoAtOnceAndTheThirdWhenOneEnds) {
 
 TEST(FFmpegEngineRun, SynchronousRunDeliversEverythingOnTheCallingThread) {
   TFFmpegEngine engine;
+  ASSERT_TRUE(engine.LoadLibraries(DefaultLibraryFolder())) << engine.LastErrorText();
   ScratchDir dir;
   const auto self = std::this_thread::get_id();
   std::atomic<int> progressElsewhere{0};
@@ -239,6 +245,7 @@ TEST(FFmpegEngineRun, SynchronousRunDeliversEverythingOnTheCallingThread) {
 
 TEST(FFmpegEngineRun, FailedTasksAreReportedAndTheNextStillRuns) {
   TFFmpegEngine engine;
+  ASSERT_TRUE(engine.LoadLibraries(DefaultLibraryFolder())) << engine.LastErrorText();
   ScratchDir dir;
   TerminateRecorder recorder;
   recorder.Attach(engine);
@@ -273,6 +280,7 @@ TEST(FFmpegEngineRun, FailedTasksAreReportedAndTheNextStillRuns) {
 
 TEST(FFmpegEngineRun, StopBeforeAnyStartReportsEveryTaskThenTheFinalEvent) {
   TFFmpegEngine engine;
+  ASSERT_TRUE(engine.LoadLibraries(DefaultLibraryFolder())) << engine.LastErrorText();
   ScratchDir dir;
   TerminateRecorder recorder;
   recorder.Attach(engine);
@@ -297,6 +305,7 @@ TEST(FFmpegEngineRun, StopBeforeAnyStartReportsEveryTaskThenTheFinalEvent) {
 
 TEST(FFmpegEngineRun, PauseHoldsTheWorkerAndResumeLetsItFinish) {
   TFFmpegEngine engine;
+  ASSERT_TRUE(engine.LoadLibraries(DefaultLibraryFolder())) << engine.LastErrorText();
   ScratchDir dir;
   std::atomic<int> frames{0};
   engine.OnCustomHook = [&](TCustomFFmpegEngine&, PHookInfo info) {
@@ -324,6 +333,7 @@ TEST(FFmpegEngineRun, PauseHoldsTheWorkerAndResumeLetsItFinish) {
 
 TEST(FFmpegEngineRun, StopWakesAPausedTaskAndKeepsWhatWasWritten) {
   TFFmpegEngine engine;
+  ASSERT_TRUE(engine.LoadLibraries(DefaultLibraryFolder())) << engine.LastErrorText();
   ScratchDir dir;
   std::atomic<int> frames{0};
   engine.OnCustomHook = [&](TCustomFFmpegEngine&, PHookInfo info) {
@@ -346,8 +356,8 @@ TEST(FFmpegEngineRun, StopWakesAPausedTaskAndKeepsWhatWasWritten) {
   EXPECT_FALSE(events[0].Exception);
   EXPECT_LT(frames.load(), 75);
   const auto facts = test::ReadMediaFacts(dir.File("s.avi"));
-  ASSERT_TRUE(facts) << "the stopped output is readable to its end";
-  EXPECT_GE(facts->videoPackets, 25);
+  ASSERT_TRUE(facts.opened) << "the stopped output is readable";
+  EXPECT_GE(facts.video.packets, 25);
 }
 
 }  // namespace

@@ -12,10 +12,12 @@
 #include <gtest/gtest.h>
 
 #include "EngineTestSupport.h"
+#include "MediaCheck.h"
 #include "common/TestMedia.h"
 #include "engine/FFmpegEngine.h"
 #include "engine/FFmpegException.h"
 #include "engine/TaskOptions.h"
+#include "engine/support/FFmpegLoader.h"
 #include "engine/support/MainThread.h"
 
 namespace quadrel {
@@ -44,6 +46,7 @@ TEST(FFmpegEngineStress, StopPauseResumeAtRandomInstants) {
     test::ScratchDir dir;
     {
       auto engine = std::make_unique<TFFmpegEngine>();
+      ASSERT_TRUE(engine->LoadLibraries(DefaultLibraryFolder())) << engine->LastErrorText();
       engine->SetProgressInterval(100);
       if (chance(50)) engine->SetTriggerEventInMainThread(false);
       const auto action = static_cast<FinalAction>(random() % 3);
@@ -120,7 +123,7 @@ TEST(FFmpegEngineStress, StopPauseResumeAtRandomInstants) {
     }
     ExpectNoEmptyFiles(dir.Path());
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
-      EXPECT_TRUE(test::ReadMediaFacts(entry.path().string())) << "unreadable output " << entry.path();
+      EXPECT_TRUE(test::ReadMediaFacts(entry.path().string()).opened) << "unreadable output " << entry.path();
     }
     if (HasFatalFailure()) return;
   }

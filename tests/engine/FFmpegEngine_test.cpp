@@ -9,6 +9,7 @@
 #include "common/TestMedia.h"
 #include "engine/FFmpegException.h"
 #include "engine/TaskOptions.h"
+#include "engine/support/FFmpegLoader.h"
 #include "probe/AVProbe.h"
 
 namespace quadrel {
@@ -19,6 +20,7 @@ using test::ScratchDir;
 
 TEST(FFmpegEngine, DefaultsAndProgressIntervalFloor) {
   TFFmpegEngine engine;
+  ASSERT_TRUE(engine.LoadLibraries(DefaultLibraryFolder())) << engine.LastErrorText();
   EXPECT_EQ(engine.Version(), "3.3");
   EXPECT_FALSE(engine.Preview());
   EXPECT_FALSE(engine.PreviewBitmap());
@@ -40,6 +42,7 @@ TEST(FFmpegEngine, DefaultsAndProgressIntervalFloor) {
 
 TEST(FFmpegEngine, AddTaskOnMissingFileNamesTheFile) {
   TFFmpegEngine engine;
+  ASSERT_TRUE(engine.LoadLibraries(DefaultLibraryFolder())) << engine.LastErrorText();
   ScratchDir dir;
   const std::string missing = dir.File("nothing here.avi");
   EXPECT_EQ(engine.AddTask(missing), -1);
@@ -49,6 +52,7 @@ TEST(FFmpegEngine, AddTaskOnMissingFileNamesTheFile) {
 
 TEST(FFmpegEngine, AddTaskProbesTheInputAndRemoveTaskRenumbers) {
   TFFmpegEngine engine;
+  ASSERT_TRUE(engine.LoadLibraries(DefaultLibraryFolder())) << engine.LastErrorText();
   ASSERT_EQ(engine.AddTask(MediaFile("clip_mpeg4_mp3.avi")), 0) << engine.LastErrorText();
   ASSERT_EQ(engine.AddTask(MediaFile("audio_stereo.mp3")), 1) << engine.LastErrorText();
   ASSERT_EQ(engine.AddTask(MediaFile("clip_h264_aac.mp4")), 2) << engine.LastErrorText();
@@ -77,6 +81,7 @@ TEST(FFmpegEngine, AddTaskProbesTheInputAndRemoveTaskRenumbers) {
 
 TEST(FFmpegEngine, TwentyFirstOutputIsRefused) {
   TFFmpegEngine engine;
+  ASSERT_TRUE(engine.LoadLibraries(DefaultLibraryFolder())) << engine.LastErrorText();
   ScratchDir dir;
   const int32_t task = engine.AddTask(MediaFile("audio_mono.wav"));
   ASSERT_EQ(task, 0) << engine.LastErrorText();
@@ -93,6 +98,7 @@ TEST(FFmpegEngine, TwentyFirstOutputIsRefused) {
 
 TEST(FFmpegEngine, OperationsAreRefusedWhileWorking) {
   TFFmpegEngine engine;
+  ASSERT_TRUE(engine.LoadLibraries(DefaultLibraryFolder())) << engine.LastErrorText();
   ScratchDir dir;
   test::TerminateRecorder recorder;
   recorder.Attach(engine);
