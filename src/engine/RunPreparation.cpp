@@ -248,6 +248,21 @@ void OpenEncoders(TaskState& state) {
     if (out.streamCopy) continue;
     AVCodecContext* enc = out.encoder.get();
     const AVCodec* codec = out.encoderCodec ? out.encoderCodec : avcodec_find_encoder(enc->codec_id);
+    if (out.type == AVMEDIA_TYPE_SUBTITLE) {
+      // Text subtitle encoders start from the decoder's header (styles of the script).
+      const InputStream& in = state.inputStreams[out.source];
+      const AVCodecContext* dec = in.decoder.get();
+      if (dec && dec->subtitle_header_size > 0 && !enc->subtitle_header) {
+        enc->subtitle_header = static_cast<uint8_t*>(av_mallocz(dec->subtitle_header_size + 1));
+        if (enc->subtitle_header) {
+          std::copy(dec->subtitle_header, dec->subtitle_header + dec->subtitle_header_size, enc->subtitle_header);
+          enc->subtitle_header_size = dec->subtitle_header_size;
+        }
+      }
+      enc->time_base = AV_TIME_BASE_Q;
+      enc->width = in.stream->codecpar->width;
+      enc->height = in.stream->codecpar->height;
+    }
     if (!codec)
       FailAfterMapping(state, Printf("Encoder (codec id %d) not found for output stream #%d.%d (%s)",
                                      static_cast<int>(enc->codec_id), out.fileIndex, out.index, TypeName(out.type)));
@@ -436,6 +451,8 @@ void PrepareRun(TCustomFFmpeg& task) {
     }
     ++streamNumber;
   }
+  // Decoders first: a subtitle encoder takes its decoder's header.
+  OpenDecoders(task);
   OpenEncoders(state);
   for (auto& outPtr : state.outputStreams) {
     OutputStream& out = *outPtr;
@@ -450,7 +467,6 @@ void PrepareRun(TCustomFFmpeg& task) {
     }
     if (!out.bitstreamFilters.empty()) avcodec_parameters_copy(out.stream->codecpar, par);
   }
-  OpenDecoders(task);
   InitialTimestamps(state);
   MapMetadata(state);
   CopyChapters(state);
