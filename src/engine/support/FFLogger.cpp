@@ -82,6 +82,13 @@ TFFLogger& TFFLogger::Instance() {
     std::lock_guard<std::mutex> guard(registryLock);
     if (currentLogger) return *currentLogger;
   }
+  // one thread makes it; the others find it made
+  static std::mutex creationLock;
+  std::lock_guard<std::mutex> creating(creationLock);
+  {
+    std::lock_guard<std::mutex> guard(registryLock);
+    if (currentLogger) return *currentLogger;
+  }
   auto logger = std::make_unique<TFFLogger>();
   logger->AttachToLibraries();
   std::lock_guard<std::mutex> guard(registryLock);

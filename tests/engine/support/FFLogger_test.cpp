@@ -79,6 +79,14 @@ TEST_F(LoggerTest, LoglevelTextTakesNamesInAnyCaseOrNumbers) {
   EXPECT_EQ(logger_.LogLevel(), llQuiet);
 }
 
+TEST(LoggerInstanceTest, ThreadsAskingAtOnceShareOneLogger) {
+  std::vector<std::thread> threads;
+  std::vector<TFFLogger*> seen(8);
+  for (int i = 0; i < 8; ++i) threads.emplace_back([&seen, i] { seen[i] = &TFFLogger::Instance(); });
+  for (auto& thread : threads) thread.join();
+  for (TFFLogger* logger : seen) EXPECT_EQ(logger, seen[0]);
+}
+
 TEST_F(LoggerTest, OnlyOneLoggerMayExist) {
   try {
     TFFLogger second;
