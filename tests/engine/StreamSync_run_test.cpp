@@ -121,8 +121,8 @@ TEST(Subtitles, TextSubtitlesAreConvertedWithTheClip) {
   const auto facts = test::ReadMediaFacts(dir.File("out.mkv"));
   EXPECT_EQ(facts.subtitle.codec, "ass");
   EXPECT_EQ(facts.subtitle.packets, 2);
-  // shown half a second after the first picture, as in the source
-  EXPECT_NEAR((facts.subtitle.startUs - facts.video.startUs) / 1e6, 0.5, 0.01);
+  // shown half a second after the sound begins, as in the source
+  EXPECT_NEAR((facts.subtitle.startUs - facts.audio.startUs) / 1e6, 0.5, 0.01);
 }
 
 TEST(Subtitles, DisabledSubtitlesAreLeftOut) {
