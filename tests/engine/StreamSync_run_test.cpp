@@ -121,8 +121,11 @@ TEST(Subtitles, TextSubtitlesAreConvertedWithTheClip) {
   const auto facts = test::ReadMediaFacts(dir.File("out.mkv"));
   EXPECT_EQ(facts.subtitle.codec, "ass");
   EXPECT_EQ(facts.subtitle.packets, 2);
-  // shown half a second after the sound begins, as in the source
-  EXPECT_NEAR((facts.subtitle.startUs - facts.audio.startUs) / 1e6, 0.5, 0.01);
+  // shown at the same moment after the sound begins as in the source (text
+  // subtitles keep hundredths of a second)
+  const auto source = test::ReadMediaFacts(test::MediaFile("clip_with_subs.mkv"));
+  EXPECT_NEAR((facts.subtitle.startUs - facts.audio.startUs) / 1e6,
+              (source.subtitle.startUs - source.audio.startUs) / 1e6, 0.01);
 }
 
 TEST(Subtitles, DisabledSubtitlesAreLeftOut) {
