@@ -24,16 +24,23 @@ std::string MediaLibraryFolder() {
   return (std::filesystem::path(platform::ExecutableDir()) / "LibAV").string();
 }
 
-AddFilesResult AddFiles(JobList& jobs, TFFmpegEngine& engine, SettingsStore& settings, const TIniFile& formatFile,
+AddFilesFormat StoredAddFilesFormat(SettingsStore& settings, const TIniFile& formatFile) {
+  AddFilesFormat format;
+  format.FormatCode = settings.FormatCode();
+  format.FileExt = ReadFileExt(formatFile, format.FormatCode);
+  format.ZoomMode = ReadZoomMode(settings.Ini(), format.FormatCode);
+  format.OutputFolder = [&settings] { return UsableFolder(settings, settings_key::kOutPutDir); };
+  return format;
+}
+
+AddFilesResult AddFiles(JobList& jobs, TFFmpegEngine& engine, const AddFilesFormat& format,
                         const std::vector<std::string>& paths) {
   AddFilesResult result;
   if (!engine.LoadLibraries(MediaLibraryFolder())) return result;
   result.LibrariesLoaded = true;
 
   engine.ClearTasks();
-  const int code = settings.FormatCode();
-  const std::string ext = ReadFileExt(formatFile, code);
-  const std::string zoom = ReadZoomMode(settings.Ini(), code);
+  const std::string& ext = format.FileExt;
 
   for (int index = 0; index < static_cast<int>(paths.size()); ++index) {
     const std::string& path = paths[index];
@@ -41,7 +48,7 @@ AddFilesResult AddFiles(JobList& jobs, TFFmpegEngine& engine, SettingsStore& set
       result.Skipped.push_back({path, {}});
       continue;
     }
-    const std::string folder = UsableFolder(settings, settings_key::kOutPutDir);
+    const std::string folder = format.OutputFolder ? format.OutputFolder() : std::string(".");
     const std::string dest = DestinationName(folder, path, "_ipod." + ext);
 
     TInputOptions input;
@@ -60,7 +67,7 @@ AddFilesResult AddFiles(JobList& jobs, TFFmpegEngine& engine, SettingsStore& set
     record.SourceFile = path;
     record.DestFile = dest;
     record.DurationSec = static_cast<int32_t>(durationUs / 1000000);
-    record.ZoomMode = zoom;
+    record.ZoomMode = format.ZoomMode;
     jobs.Append(std::move(record), durationUs);
     ++result.Added;
 

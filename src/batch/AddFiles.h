@@ -2,6 +2,7 @@
 // Adding source files to the job list: each file is opened through a temporary
 // engine task, which probes it; files the engine cannot open, folders and paths
 // already in the list are skipped.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,10 +32,20 @@ struct AddFilesResult {
 // The media-library folder "LibAV" beside the executable.
 std::string MediaLibraryFolder();
 
+// The current format and the output folder of the add-time destinations.
+struct AddFilesFormat {
+  int FormatCode = 1;
+  std::string FileExt = "mp4";
+  std::string ZoomMode = "lbox";
+  std::function<std::string()> OutputFolder;
+};
+// From the settings: "FormatCode", its "FileExt" and "parazoom", and "OutPutDir"
+// with the folder-creation rule.
+AddFilesFormat StoredAddFilesFormat(SettingsStore& settings, const TIniFile& formatFile);
+
 // Loads the engine's libraries and adds paths in order (the dialog's selection).
-// The settings give the current format (extension and zoom mode) and the output
-// folder of the add-time destination. Selects the first row when any was added.
-AddFilesResult AddFiles(JobList& jobs, TFFmpegEngine& engine, SettingsStore& settings, const TIniFile& formatFile,
+// Selects the first row when any was added.
+AddFilesResult AddFiles(JobList& jobs, TFFmpegEngine& engine, const AddFilesFormat& format,
                         const std::vector<std::string>& paths);
 
 }  // namespace quadrel

@@ -106,7 +106,14 @@ void BatchController::ApplyPriority() {
   }
 }
 
-std::string BatchController::OutputFolder() { return UsableFolder(settings_, settings_key::kOutPutDir); }
+int BatchController::CurrentFormatCode() const {
+  return overrides_.FormatCode >= 0 ? overrides_.FormatCode : settings_.FormatCode();
+}
+
+std::string BatchController::OutputFolder() {
+  if (overrides_.OutputFolder) return overrides_.OutputFolder();
+  return UsableFolder(settings_, settings_key::kOutPutDir);
+}
 
 bool BatchController::Start() {
   ApplyPriority();
@@ -144,13 +151,14 @@ bool BatchController::Start() {
     input.FileFormat = probe.ForcedFormat();
     if (job.TrimStart >= 0) input.StartTime = job.TrimStart;
 
-    const int code = settings_.FormatCode();
+    const int code = CurrentFormatCode();
     const FormatSections sections = CurrentFormatSections(settings_.Ini(), formatFile_, code);
     const std::string ext = ReadFileExt(formatFile_, code);
-    const std::string dest = DestinationName(OutputFolder(), probe.SourceFileName(), "." + ext, reserved);
+    lastOutputFolder_ = OutputFolder();
+    const std::string dest = DestinationName(lastOutputFolder_, probe.SourceFileName(), "." + ext, reserved);
     reserved.insert(dest);
     result.DestFile = dest;
-    job.ZoomMode = ReadZoomMode(settings_.Ini(), code);
+    job.ZoomMode = overrides_.ZoomMode.empty() ? ReadZoomMode(settings_.Ini(), code) : overrides_.ZoomMode;
 
     TOutputOptions output;
     output.FileName = dest;
@@ -236,10 +244,11 @@ void BatchController::Cancel() {
   DrainTerminations();
 }
 
-void BatchController::WaitUntilEnded() {
+void BatchController::WaitUntilEnded(const std::function<bool()>& cancelRequested) {
   while (running_) {
     MainThread().WaitAndProcessMessages(std::chrono::milliseconds(50));
     DrainTerminations();
+    if (running_ && cancelRequested && cancelRequested()) Cancel();
   }
 }
 
@@ -333,7 +342,7 @@ void BatchController::HandleFinalTermination() {
   if (lastJobFinished_ && !cancelled_ && view_) {
     const bool open = view_->OpenFolderAfter();
     const bool shut = view_->ShutDownAfter();
-    if (open && after_.OpenFolder) after_.OpenFolder(settings_.OutPutDir());
+    if (open && after_.OpenFolder) after_.OpenFolder(lastOutputFolder_);
     if (shut && after_.ShutDown) after_.ShutDown();
   }
   engine_.ClearTasks();

@@ -37,6 +37,14 @@ struct AfterBatchActions {
 };
 AfterBatchActions PlatformAfterBatchActions();
 
+// What quadrel-cli sets instead of the stored settings (the application sets none).
+struct BatchOverrides {
+  int FormatCode = -1;     // -1: "FormatCode" of the settings file
+  std::string ZoomMode;    // empty: "parazoom" of the format's settings section
+  // The output folder; null: "OutPutDir" with the folder-creation rule.
+  std::function<std::string()> OutputFolder;
+};
+
 class BatchController {
  public:
   // formatFile is the read-only format file (varnelquadrelformat.ini).
@@ -48,6 +56,10 @@ class BatchController {
   // The handler for jobs whose record is not effect-free (null: no hook).
   void SetHookHandler(JobHookHandler handler);
   void SetAfterBatchActions(AfterBatchActions actions) { after_ = std::move(actions); }
+  void SetOverrides(BatchOverrides overrides) { overrides_ = std::move(overrides); }
+  // The format code and the output folder the next Start uses.
+  int CurrentFormatCode() const;
+  std::string OutputFolder();
   // Copy each converted picture into PreviewBitmap() (the progress window's image).
   void SetPreviewEnabled(bool enabled);
   // Called by Start before it builds the tasks (the main window stops its preview player).
@@ -83,8 +95,8 @@ class BatchController {
   const Bitmap24& PreviewBitmap() const { return preview_; }
 
   // For a caller without an event loop: pumps main-thread calls until the batch
-  // has ended.
-  void WaitUntilEnded();
+  // has ended; cancels when cancelRequested says so.
+  void WaitUntilEnded(const std::function<bool()>& cancelRequested = {});
 
  private:
   void ApplyPriority();
@@ -95,13 +107,13 @@ class BatchController {
   void HandleTermination(const TTerminateInfo& info);
   void HandleFinalTermination();
   BatchJobResult* ResultOfTask(int taskIndex);
-  std::string OutputFolder();
 
   TFFmpegEngine& engine_;
   JobList& jobs_;
   SettingsStore& settings_;
   TIniFile formatFile_;
   AfterBatchActions after_;
+  BatchOverrides overrides_;
   JobHookHandler hook_;  // read by the worker threads; set only while no batch runs
 
   // Main thread only.
@@ -119,6 +131,7 @@ class BatchController {
   int nextStart_ = 0;       // the next task the engine will start
   bool previewEnabled_ = false;
   Bitmap24 preview_;
+  std::string lastOutputFolder_;  // where this batch writes; opened after it
 
   // Termination records handed over from the delivery thread; guarded by pendingLock_.
   std::mutex pendingLock_;

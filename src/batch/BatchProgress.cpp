@@ -1,6 +1,5 @@
 #include "batch/BatchProgress.h"
 
-#include <algorithm>
 #include <filesystem>
 
 namespace quadrel {
@@ -31,9 +30,9 @@ std::string ShortFileText(const std::string& caption) {
 int ProgressPercent(int64_t current, int64_t total) {
   if (total <= 0) return -1;
   if (current <= 0) return 0;
-  // current * 100 may overflow for absurd figures; the division first keeps it safe.
-  const int64_t percent = current >= total ? 100 : (current > INT64_MAX / 100 ? current / (total / 100) : current * 100 / total);
-  return static_cast<int>(std::clamp<int64_t>(percent, 0, 100));
+  if (current >= total) return 100;
+  // 128-bit so that current * 100 cannot overflow.
+  return static_cast<int>(static_cast<__int128>(current) * 100 / total);
 }
 
 }  // namespace quadrel

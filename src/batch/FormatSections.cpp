@@ -1,19 +1,20 @@
 #include "batch/FormatSections.h"
 
+#include "catalogue/FormatCatalogue.h"
+#include "catalogue/FormatKeys.h"
+
 namespace quadrel {
 
-std::string FormatSectionName(int code) { return "formatInfo" + std::to_string(code); }
-
 std::string ReadFileExt(const TIniFile& formatFile, int code) {
-  return formatFile.ReadString(FormatSectionName(code), "FileExt", "mp4");
+  return formatFile.ReadString(FormatSection(code), format_key::kFileExt, "mp4");
 }
 
 std::string ReadZoomMode(const TIniFile& settingsFile, int code) {
-  return settingsFile.ReadString(FormatSectionName(code), "parazoom", "lbox");
+  return settingsFile.ReadString(FormatSection(code), format_key::kParaZoom, "lbox");
 }
 
 FormatSections CurrentFormatSections(const TIniFile& settingsFile, const TIniFile& formatFile, int code) {
-  const std::string section = FormatSectionName(code);
+  const std::string section = FormatSection(code);
   return {
       [formatFile, section](const std::string& key, const std::string& def) {
         return formatFile.ReadString(section, key, def);

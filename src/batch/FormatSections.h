@@ -8,7 +8,6 @@
 
 namespace quadrel {
 
-std::string FormatSectionName(int code);
 // "FileExt" of the format file (default "mp4").
 std::string ReadFileExt(const TIniFile& formatFile, int code);
 // "parazoom" of the settings file (default "lbox").

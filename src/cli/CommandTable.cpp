@@ -11,6 +11,7 @@ std::span<const Command> Commands() {
       {"formats", "", &RunFormatsCommand},
       {"probe", "FILE...", &RunProbeCommand},
       {"engine", "[INPUT OPTIONS] -i INPUT [OUTPUT OPTIONS] OUTPUT [--threads N] [--quiet] [--log LEVEL]", &RunEngineCommand},
+      {"convert", "[--format CODE] [--out DIR] [--trim START[,LENGTH]] [--crop T,B,L,R] [--zoom full|lbox|pan] [--jobs N] [--open-folder] [--quiet] FILE...", &RunConvertCommand},
   };
   return table;
 }

@@ -8,5 +8,6 @@ int RunHelpCommand(const CommandArgs& args, std::ostream& out, std::ostream& err
 int RunFormatsCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
 int RunProbeCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
 int RunEngineCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
+int RunConvertCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
 
 }  // namespace quadrel::cli

@@ -1,0 +1,312 @@
+// quadrel-cli convert: adds the files as the job list does, checks them all and
+// runs the batch with the application's controller, option builder and settings.
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <atomic>
+#include <cmath>
+#include <csignal>
+#include <filesystem>
+#include <iomanip>
+#include <ostream>
+#include <sstream>
+
+#include "app/FolderRules.h"
+#include "app/IniFile.h"
+#include "app/Messages.h"
+#include "app/SettingsStore.h"
+#include "app/Startup.h"
+#include "batch/AddFiles.h"
+#include "batch/BatchController.h"
+#include "batch/ConsoleProgressView.h"
+#include "batch/FormatSections.h"
+#include "batch/NumberText.h"
+#include "catalogue/FormatCatalogue.h"
+#include "cli/Command.h"
+#include "cli/Commands.h"
+#include "cli/EffectOptions.h"
+#include "edit/EngineCustomHook.h"
+#include "engine/FFmpegEngine.h"
+#include "engine/FFmpegException.h"
+#include "engine/support/MainThread.h"
+#include "platform/ConfigFolder.h"
+#include "platform/Folders.h"
+#include "platform/UserProfile.h"
+#include "probe/AVProbe.h"
+
+namespace quadrel::cli {
+namespace {
+
+std::atomic<bool> gInterrupted{false};
+
+extern "C" void OnInterrupt(int) { gInterrupted.store(true); }
+
+std::vector<std::string> SplitCommas(const std::string& text) {
+  std::vector<std::string> parts;
+  std::stringstream in(text);
+  for (std::string part; std::getline(in, part, ',');) parts.push_back(part);
+  if (!text.empty() && text.back() == ',') parts.emplace_back();
+  return parts;
+}
+
+// Seconds with decimals to microseconds; nullopt unless a number of 0 or more.
+std::optional<int64_t> SecondsToMicroseconds(const std::string& text) {
+  const auto seconds = ParseDecimal(text);
+  if (!seconds || *seconds < 0 || *seconds > 1e9) return std::nullopt;
+  return static_cast<int64_t>(std::llround(*seconds * 1e6));
+}
+
+struct Trim {
+  int64_t start = 0;
+  int64_t length = 0;
+};
+
+std::optional<Trim> ParseTrim(const std::string& text) {
+  const auto parts = SplitCommas(text);
+  if (parts.empty() || parts.size() > 2) return std::nullopt;
+  Trim trim;
+  const auto start = SecondsToMicroseconds(parts[0]);
+  if (!start) return std::nullopt;
+  trim.start = *start;
+  if (parts.size() == 2) {
+    const auto length = SecondsToMicroseconds(parts[1]);
+    if (!length) return std::nullopt;
+    trim.length = *length;
+  }
+  return trim;
+}
+
+struct Crop {
+  int top = 0, bottom = 0, left = 0, right = 0;
+};
+
+// Four non-negative whole numbers of source pixels; odd values are taken down to
+// even ones, as the crop dialog stores them.
+std::optional<Crop> ParseCrop(const std::string& text) {
+  const auto parts = SplitCommas(text);
+  if (parts.size() != 4) return std::nullopt;
+  int values[4];
+  for (int i = 0; i < 4; ++i) {
+    const auto v = ParseInteger(parts[i]);
+    if (!v || *v < 0 || *v > 100000) return std::nullopt;
+    values[i] = static_cast<int>(*v) & ~1;
+  }
+  return Crop{values[0], values[1], values[2], values[3]};
+}
+
+void ListFormats(std::ostream& to) {
+  to << "valid format codes:\n";
+  for (const TCatalogueEntry& e : CatalogueEntries())
+    to << "  " << std::setw(3) << e.code << "  " << e.text << '\n';
+}
+
+// --out: the folder, made with its parents; when that fails (or it cannot be
+// written), the folder-creation message and the default folder.
+std::string UsableOutFolder(const std::string& folder) {
+  if (platform::CreateFolders(folder) && platform::IsFolderWritable(folder)) return folder;
+  const std::string fallback = platform::DefaultFolder();
+  ShowWarning("Cannot create output directory:" + folder + ".It will create default directory " + fallback + "!");
+  platform::CreateFolders(fallback);
+  return fallback;
+}
+
+std::string SizeText(const std::string& file) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(std::filesystem::path(file), ec);
+  if (ec) return "-";
+  if (size < 10 * 1024) return std::to_string(size) + " B";
+  if (size < 10 * 1024 * 1024) return std::to_string(size / 1024) + " KiB";
+  return std::to_string(size / (1024 * 1024)) + " MiB";
+}
+
+void PrintSummary(std::ostream& out, const std::vector<BatchJobResult>& results) {
+  out << std::left << std::setw(32) << "FILE" << "  " << std::setw(8) << "RESULT" << "  " << std::setw(36)
+      << "OUTPUT" << "  " << std::setw(9) << "SIZE" << "  TIME\n";
+  for (const BatchJobResult& r : results) {
+    const std::string name = std::filesystem::path(r.SourceFile).filename().string();
+    const std::string result = r.Finished ? "ok" : r.Started && !r.Failed ? "stopped" : "failed";
+    const std::string output = r.Finished ? std::filesystem::path(r.DestFile).filename().string() : "-";
+    out << std::setw(32) << name << "  " << std::setw(8) << result << "  " << std::setw(36) << output << "  "
+        << std::setw(9) << (r.Finished ? SizeText(r.DestFile) : "-") << "  "
+        << (r.Started ? ClockText(r.ElapsedMs) : "-") << '\n';
+  }
+  out << std::right;
+}
+
+}  // namespace
+
+int RunConvertCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) {
+  CLI::App app{"Converts files with the stored settings of a catalogue format.", "quadrel-cli convert"};
+  std::vector<std::string> files;
+  int formatCode = -1;
+  std::string outDir, trimText, cropText, zoom;
+  int jobs = 1;
+  bool openFolder = false, quiet = false;
+  app.add_option("--format", formatCode, "catalogue format code (default: the stored current format)");
+  app.add_option("--out", outDir, "output folder (default: the stored output folder)");
+  app.add_option("--trim", trimText, "START[,LENGTH] in seconds, decimals allowed");
+  app.add_option("--crop", cropText, "TOP,BOTTOM,LEFT,RIGHT in source pixels");
+  app.add_option("--zoom", zoom, "full, lbox or pan")->check(CLI::IsMember({"full", "lbox", "pan"}));
+  app.add_option("--jobs", jobs, "tasks converted at once (default 1)")->check(CLI::Range(1, 64));
+  app.add_flag("--open-folder", openFolder, "open the output folder after the batch");
+  app.add_flag("--quiet", quiet, "no progress bars and no summary");
+  app.add_option("FILE", files, "source files")->required();
+
+  // The effect options (colours, text and image layers) go first; CLI11 sees the rest.
+  CommandArgs rest = args;
+  EffectSettings effects;
+  if (const std::string problem = TakeEffectOptions(rest, effects); !problem.empty()) {
+    err << "quadrel-cli convert: " << problem << '\n';
+    return kExitUsage;
+  }
+  std::vector<std::string> reversed(rest.rbegin(), rest.rend());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    out << app.help();
+    return kExitOk;
+  } catch (const CLI::ParseError& e) {
+    err << "quadrel-cli convert: " << e.what() << '\n' << app.help();
+    return kExitUsage;
+  }
+  std::optional<Trim> trim;
+  if (!trimText.empty() && !(trim = ParseTrim(trimText))) {
+    err << "quadrel-cli convert: --trim takes START[,LENGTH] in seconds (numbers of 0 or more)\n";
+    return kExitUsage;
+  }
+  std::optional<Crop> crop;
+  if (!cropText.empty() && !(crop = ParseCrop(cropText))) {
+    err << "quadrel-cli convert: --crop takes TOP,BOTTOM,LEFT,RIGHT (four whole numbers of 0 or more)\n";
+    return kExitUsage;
+  }
+
+  MainThread();  // this thread is the main thread of the run
+  const TGlobalObject global = StartApplicationCore();
+  SettingsStore settings(global.SettingsFile());
+  const TIniFile formatFile(global.FormatFile());
+
+  const int code = formatCode >= 0 ? formatCode : settings.FormatCode();
+  if (formatCode >= 0 && !FindEntryByCode(formatCode)) {
+    err << "quadrel-cli convert: unknown format code " << formatCode << "\n";
+    ListFormats(err);
+    return kExitUsage;
+  }
+
+  TFFmpegEngine engine;
+  if (!engine.LoadLibraries(MediaLibraryFolder())) {
+    err << "quadrel-cli convert: " << engine.LastErrorText() << '\n';
+    return kExitFailed;
+  }
+
+  BatchOverrides overrides;
+  overrides.FormatCode = code;
+  overrides.ZoomMode = zoom;
+  if (!outDir.empty()) {
+    // Settled once, so the folder message is shown at most once.
+    auto folder = std::make_shared<std::optional<std::string>>();
+    overrides.OutputFolder = [folder, outDir] {
+      if (!*folder) *folder = UsableOutFolder(outDir);
+      return **folder;
+    };
+  } else {
+    overrides.OutputFolder = [&settings] { return UsableFolder(settings, settings_key::kOutPutDir); };
+  }
+
+  JobList list;
+  AddFilesFormat addFormat;
+  addFormat.FormatCode = code;
+  addFormat.FileExt = ReadFileExt(formatFile, code);
+  addFormat.ZoomMode = zoom.empty() ? ReadZoomMode(settings.Ini(), code) : zoom;
+  addFormat.OutputFolder = overrides.OutputFolder;
+  const AddFilesResult added = AddFiles(list, engine, addFormat, files);
+
+  std::vector<BatchJobResult> skipped;
+  for (const SkippedFile& s : added.Skipped) {
+    if (s.Reason.empty()) continue;  // a folder or a file named twice
+    err << "Cannot open " << s.Path << ": " << s.Reason << '\n';
+    BatchJobResult r;
+    r.SourceFile = s.Path;
+    r.Failed = true;
+    r.Message = s.Reason;
+    skipped.push_back(std::move(r));
+  }
+  for (const SkippedFile& s : added.Skipped) {
+    if (s.Reason.empty()) err << "Skipped " << s.Path << ": a folder or already in the list\n";
+  }
+
+  for (int row = 0; row < list.Count(); ++row) {
+    TlvFilesRecord& job = list.Record(row);
+    if (trim) {
+      job.TrimStart = trim->start;
+      job.TrimDuration = trim->length;
+    }
+    if (crop) {
+      job.CropTop = crop->top;
+      job.CropBottom = crop->bottom;
+      job.CropLeft = crop->left;
+      job.CropRight = crop->right;
+    }
+    if (effects.Any()) {
+      int width = 0, height = 0;
+      TVideoStreamInfo video;
+      if (engine.Probe().LoadFile(job.SourceFile) && engine.Probe().GetVideoStreamInfo(-1, video)) {
+        width = video.Width;
+        height = video.Height;
+      }
+      engine.Probe().CloseFile();
+      if (const std::string problem = ApplyEffectOptions(effects, job, width, height); !problem.empty()) {
+        err << "quadrel-cli convert: " << problem << '\n';
+        return kExitUsage;
+      }
+    }
+  }
+  list.CheckAll();
+
+  BatchController controller(engine, list, settings, global.FormatFile());
+  controller.SetOverrides(overrides);
+  if (effects.Any()) controller.SetHookHandler(EngineCustomHook());
+
+  std::vector<BatchJobResult> results;
+  if (!list.Empty()) {
+    bool started = false;
+    try {
+      started = controller.Start();
+    } catch (const FFmpegException& e) {
+      err << "quadrel-cli convert: " << e.what() << '\n';
+      return kExitFailed;
+    }
+    if (started) {
+      ConsoleProgressView view(err, !quiet && isatty(STDERR_FILENO), openFolder);
+      struct QuietView final : BatchProgressView {
+        explicit QuietView(bool open) : open(open) {}
+        void BatchStarted(int) override {}
+        void ShowProgress(const BatchProgress&) override {}
+        void JobEnded(const BatchJobResult&) override {}
+        void BatchEnded() override {}
+        bool OpenFolderAfter() const override { return open; }
+        bool ShutDownAfter() const override { return false; }
+        bool open;
+      } quietView(openFolder);
+      gInterrupted.store(false);
+      auto previous = std::signal(SIGINT, OnInterrupt);
+      controller.Begin(quiet ? static_cast<BatchProgressView&>(quietView) : static_cast<BatchProgressView&>(view),
+                       jobs);
+      controller.WaitUntilEnded([] { return gInterrupted.load(); });
+      std::signal(SIGINT, previous);
+    }
+    results = controller.Results();
+  }
+  results.insert(results.begin(), skipped.begin(), skipped.end());
+
+  bool allFinished = !results.empty();
+  for (const BatchJobResult& r : results) {
+    if (r.Finished) continue;
+    allFinished = false;
+    err << "Failed: " << r.SourceFile << ": " << (r.Message.empty() ? "not converted" : r.Message) << '\n';
+  }
+  if (results.empty()) err << "quadrel-cli convert: no file to convert\n";
+  if (!quiet && !results.empty()) PrintSummary(out, results);
+  return allFinished ? kExitOk : kExitFailed;
+}
+
+}  // namespace quadrel::cli
