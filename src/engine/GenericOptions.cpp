@@ -1,6 +1,7 @@
 #include "engine/GenericOptions.h"
 
 #include <memory>
+#include <set>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -74,12 +75,16 @@ void LogRejected(const std::string& name, const std::string& value) {
 }
 
 // A generic codec option on the set of one media type.
-Offer OfferCodecSet(TaskSettings& settings, AVMediaType type, const std::string& name, const std::string& value) {
+Offer OfferCodecSet(TaskSettings& settings, AVMediaType type, const std::string& name, const std::string& value,
+                    bool direct = true) {
   const AVOption* option = FindOption(avcodec_get_class(), name, false);
   const int mask = KindMask(type);
-  if (!option || (option->flags & mask) != mask) return Offer::Unknown;
-  // today's "b" covers sound as well; the sound's rate has its own name, "ab"
-  if (name == "b" && type == AVMEDIA_TYPE_AUDIO) return Offer::Unknown;
+  // the prefixed names ("abt" as "bt" of the sound) take any codec option
+  if (!option || (direct && (option->flags & mask) != mask)) return Offer::Unknown;
+  // Today these cover sound as well; here they are the picture's rate control (the
+  // sound has "ab", and "abt"/"amaxrate"... through the prefixed names).
+  static const std::set<std::string> kVideoOnly = {"b", "bt", "maxrate", "minrate", "bufsize", "level"};
+  if (direct && type == AVMEDIA_TYPE_AUDIO && kVideoOnly.count(name)) return Offer::Unknown;
   CodecContextPtr context = CodecContextFor(settings, type, nullptr);
   if (!context || av_opt_set(context.get(), name.c_str(), value.c_str(), 0) < 0) return Offer::Rejected;
   settings.codecOptions[type].values.emplace_back(name, value);
@@ -165,7 +170,7 @@ bool SetOne(TaskSettings& settings, const std::string& name, const std::string& 
   if (offer == Offer::Unknown && name.size() > 1 && (name[0] == 'a' || name[0] == 'v' || name[0] == 's')) {
     const AVMediaType type = name[0] == 'a' ? AVMEDIA_TYPE_AUDIO : name[0] == 'v' ? AVMEDIA_TYPE_VIDEO
                                                                                   : AVMEDIA_TYPE_SUBTITLE;
-    offer = OfferCodecSet(settings, type, name.substr(1), value);
+    offer = OfferCodecSet(settings, type, name.substr(1), value, false);
     if (offer == Offer::Unknown) offer = OfferPrivateCodecOption(settings, name.substr(1), value, KindMask(type));
   }
   if (offer == Offer::Rejected) {

@@ -168,6 +168,10 @@ TEST_F(OptionTableTest, GenericOptionsFillTheirSets) {
   Set("vb", "500000");  // "b" of the video set
   EXPECT_EQ(settings_.codecOptions[AVMEDIA_TYPE_VIDEO].Get("b"), "500000");
   EXPECT_FALSE(settings_.codecOptions[AVMEDIA_TYPE_AUDIO].Has("b"));  // the sound's rate is "ab"
+  Set("maxrate", "9000000");
+  EXPECT_FALSE(settings_.codecOptions[AVMEDIA_TYPE_AUDIO].Has("maxrate"));
+  Set("abt", "32000");  // "bt" of the sound
+  EXPECT_EQ(settings_.codecOptions[AVMEDIA_TYPE_AUDIO].Get("bt"), "32000");
   Set("ab", "128000");
   EXPECT_EQ(settings_.codecOptions[AVMEDIA_TYPE_AUDIO].Get("ab"), "128000");
   Set("packetsize", "2324");
