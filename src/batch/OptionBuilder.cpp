@@ -258,6 +258,14 @@ void BuildVideo(const TlvFilesRecord& job, const std::string& format, const Sect
     filter = Centre(source, target, out);
   }
   if (!filter.empty()) out.VideoFilters = out.VideoFilters.empty() ? filter : out.VideoFilters + "," + filter;
+
+  // The DV encoder takes only the pixel format of its DV profile: 4:1:1 for the
+  // 480-line pictures, 4:2:0 for the 576-line ones. A source in any other format
+  // would otherwise reach it unchanged and be refused.
+  if (out.VideoCodec == "dvvideo") {
+    const std::string line = std::string("pix_fmt=") + (target.H == 480 ? "yuv411p" : "yuv420p");
+    out.ExtOptions = out.ExtOptions.empty() ? line : out.ExtOptions + "\n" + line;
+  }
 }
 
 void BuildVideoAudio(const SectionReader& settings, TOutputOptions& out) {

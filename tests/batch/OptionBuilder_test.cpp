@@ -163,6 +163,12 @@ TEST(OptionBuilder, EncoderNamesOutsideTheListLeaveTheContainerDefault) {
   EXPECT_EQ(Build({}, VideoKeys("640x480", "mpeg2video"), Job("full"), k480).out.TargetType, 3);
 }
 
+TEST(OptionBuilder, DvPicturesGetTheirProfilesPixelFormat) {
+  EXPECT_EQ(Build({}, VideoKeys("720x480", "dvvideo"), Job("full"), k480).out.ExtOptions, "pix_fmt=yuv411p");
+  EXPECT_EQ(Build({}, VideoKeys("720x576", "dvvideo"), Job("full"), k480).out.ExtOptions, "pix_fmt=yuv420p");
+  EXPECT_EQ(Build({}, VideoKeys("720x480", "mpeg4"), Job("full"), k480).out.ExtOptions, "");
+}
+
 TEST(OptionBuilder, DiscTargets) {
   const struct {
     const char* format;

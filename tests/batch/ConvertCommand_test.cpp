@@ -1,0 +1,144 @@
+// quadrel-cli convert, in-process: every catalogue entry converts a real clip with
+// the shipped settings; naming, skipping and exit statuses.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "BatchFixture.h"
+#include "cli/Command.h"
+#include "cli/Commands.h"
+
+namespace quadrel {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+struct CliRun {
+  int status;
+  std::string out, err;
+};
+
+CliRun Convert(const cli::CommandArgs& args) {
+  std::ostringstream out, err;
+  const int status = cli::RunConvertCommand(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class ConvertCommand : public test::BatchTest {};
+
+TEST_F(ConvertCommand, EveryCatalogueEntryConvertsAClipWithTheShippedSettings) {
+  const std::string clip = test::ShortClip("short.avi", 1.2);
+  const double sourceSeconds = test::ProbeOutput(clip).seconds;
+  const struct {
+    int code;
+    const char* ext;
+    bool video;
+  } entries[] = {
+      {0, ".wmv", true},   {100, ".mp4", true}, {101, ".mp4", true}, {200, ".mpg", true}, {201, ".mpg", true},
+      {202, ".mp4", true}, {203, ".mp4", true}, {204, ".avi", true}, {205, ".wmv", true}, {206, ".avi", true},
+      {207, ".avi", true}, {208, ".dv", true},  {209, ".dv", true},  {300, ".mp3", false}, {301, ".aac", false},
+      {302, ".m4a", false}, {303, ".wma", false}, {304, ".wav", false}, {305, ".ogg", false}, {306, ".ac3", false},
+  };
+  for (const auto& e : entries) {
+    SCOPED_TRACE("format " + std::to_string(e.code));
+    test::ScratchDir out;
+    const CliRun run = Convert({"--format", std::to_string(e.code), "--out", out.Path().string(), "--quiet", clip});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> files = FilesIn(out.Path().string());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0], std::string("short_(new)") + e.ext);
+    const test::OutputFacts facts = test::ProbeOutput(out.File(files[0]));
+    ASSERT_TRUE(facts.opened);
+    EXPECT_EQ(facts.videoStreams > 0, e.video);
+    EXPECT_GE(facts.audioStreams, 1);
+    EXPECT_NEAR(facts.seconds, sourceSeconds, 0.35);
+  }
+}
+
+TEST_F(ConvertCommand, UnopenableFilesAreSkippedWhileTheOthersConvert) {
+  const CliRun run = Convert({"--format", "300", "--out", OutDir(), test::MediaFile("not_media.avi"),
+                           test::MediaFile("empty.mp4"), test::MediaFile("audio_mono.wav")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.err, HasSubstr("not_media.avi"));
+  EXPECT_THAT(run.err, HasSubstr("empty.mp4"));
+  EXPECT_THAT(FilesIn(OutDir()), testing::ElementsAre("audio_mono_(new).mp3"));
+  EXPECT_THAT(run.out, HasSubstr("audio_mono.wav"));
+  EXPECT_THAT(run.out, HasSubstr("failed"));
+}
+
+TEST_F(ConvertCommand, EarlierOutputsAreKeptAndNonLatinNamesWork) {
+  const std::string clip = test::MediaFile("clip ünïcødé 日本.avi");
+  for (int i = 0; i < 2; ++i) {
+    const CliRun run = Convert({"--format", "304", "--out", OutDir(), "--quiet", "--trim", "0.5,1", clip});
+    ASSERT_EQ(run.status, 0) << run.err;
+  }
+  EXPECT_THAT(FilesIn(OutDir()), testing::ElementsAre("clip ünïcødé 日本_(new).wav", "clip ünïcødé 日本_(new_1).wav"));
+  EXPECT_NEAR(test::ProbeOutput(out_.File("clip ünïcødé 日本_(new_1).wav")).seconds, 1.0, 0.1);
+}
+
+TEST_F(ConvertCommand, CropAndZoomReachTheOutput) {
+  // Format 204 stores 320x240 or the source size; letterbox and crop both end at
+  // the stored size, pan-and-scan too.
+  for (const char* zoom : {"full", "lbox", "pan"}) {
+    test::ScratchDir out;
+    const CliRun run = Convert({"--format", "204", "--out", out.Path().string(), "--quiet", "--zoom", zoom, "--crop",
+                             "20,20,40,40", test::ShortClip("crop.avi", 0.5)});
+    ASSERT_EQ(run.status, 0) << zoom << ": " << run.err;
+    const test::OutputFacts facts = test::ProbeOutput(out.File("crop_(new).avi"));
+    EXPECT_GT(facts.width, 0) << zoom;
+    EXPECT_GT(facts.height, 0) << zoom;
+  }
+}
+
+TEST_F(ConvertCommand, UsageErrors) {
+  const std::string clip = test::ShortClip("short.avi", 1.2);
+  const struct {
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {
+      {{"--format", "999", clip}, "203"},  // the valid codes are listed
+      {{"--format", "abc", clip}, "--format"},
+      {{"--trim", "x", clip}, "--trim"},
+      {{"--trim", "-1", clip}, "--trim"},
+      {{"--trim", "1,2,3", clip}, "--trim"},
+      {{"--crop", "1,2,3", clip}, "--crop"},
+      {{"--crop", "1,2,3,-4", clip}, "--crop"},
+      {{"--zoom", "stretch", clip}, "--zoom"},
+      {{"--jobs", "0", clip}, "--jobs"},
+      {{"--out", OutDir()}, "FILE"},
+  };
+  for (const auto& c : cases) {
+    const CliRun run = Convert(c.args);
+    EXPECT_EQ(run.status, 2) << c.args[0] << " " << c.args[1];
+    EXPECT_THAT(run.err, HasSubstr(c.says)) << c.args[0] << " " << c.args[1];
+  }
+  EXPECT_TRUE(FilesIn(OutDir()).empty());
+}
+
+TEST_F(ConvertCommand, MissingOutputFolderIsCreated) {
+  const std::string nested = out_.File("a/b/c");
+  const CliRun run = Convert({"--format", "300", "--out", nested, "--quiet", test::MediaFile("audio_mono.wav")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::exists(nested + "/audio_mono_(new).mp3"));
+}
+
+TEST_F(ConvertCommand, DefaultsComeFromTheStoredSettings) {
+  Settings().SetFormat(304, "WAV - Waveform Audio (*.wav)");
+  const CliRun run = Convert({"--quiet", test::MediaFile("audio_mono.wav")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_THAT(FilesIn(OutDir()), testing::ElementsAre("audio_mono_(new).wav"));
+}
+
+}  // namespace
+}  // namespace quadrel
