@@ -115,6 +115,8 @@ void DisplayWaveform(PlaybackState& s) {
   }
   DrawWaveform(s.canvas, s.sampleRing, s.lastWaveStart, channels);
   s.host.Surface()->Present(s.canvas);
+  std::lock_guard<std::mutex> guard(s.statsLock);
+  ++s.stats.shown;
 }
 
 // Shows the picture at the read index (or the waveform).
