@@ -200,6 +200,22 @@ std::string ApplyEffectOptions(const EffectSettings& settings, TlvFilesRecord& j
   return {};
 }
 
+const char* EffectOptionsUsage() {
+  return "Effects (each job gets them):\n"
+         "  --brightness B         0..512 (255 keeps the picture)\n"
+         "  --contrast C           -100..100 (0 keeps it)\n"
+         "  --saturation S         0..512 (255 keeps it)\n"
+         "  --exposure X           -255..512 (0 keeps it)\n"
+         "  --text TEXT            starts a text layer\n"
+         "  --image FILE.bmp       starts an image layer\n"
+         "Layer options (after --text or --image, for that layer):\n"
+         "  --at X,Y               top-left corner in picture pixels (default: centred)\n"
+         "  --seconds START-END    whole seconds of input time, inclusive (default: the whole file)\n"
+         "  --opacity 0..255       default 125\n"
+         "  --font FACE  --size POINTS (default 26)  --bold  --italic\n"
+         "  --color RRGGBB (default 0000FF)  --background RRGGBB (default none)\n";
+}
+
 std::string TakeEffectOptions(CommandArgs& args, TlvFilesRecord& job) {
   EffectSettings settings;
   if (std::string error = TakeEffectOptions(args, settings); !error.empty()) return error;

@@ -43,6 +43,9 @@ std::string TakeEffectOptions(CommandArgs& args, EffectSettings& settings);
 std::string ApplyEffectOptions(const EffectSettings& settings, TlvFilesRecord& job, int pictureWidth = 0,
                                int pictureHeight = 0);
 
+// The lines that describe the effect options in a help text.
+const char* EffectOptionsUsage();
+
 // Both steps for one job.
 std::string TakeEffectOptions(CommandArgs& args, TlvFilesRecord& job);
 
