@@ -1,0 +1,20 @@
+#include "ui/QuadrelApplication.h"
+
+#include "engine/FFmpegException.h"
+
+namespace quadrel {
+
+bool IsEngineError(const std::exception& error) { return dynamic_cast<const FFmpegException*>(&error) != nullptr; }
+
+QuadrelApplication::QuadrelApplication(int& argc, char** argv) : QApplication(argc, argv), reporter_(&IsEngineError) {}
+
+bool QuadrelApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    reporter_.Report(std::current_exception());
+    return false;
+  }
+}
+
+}  // namespace quadrel

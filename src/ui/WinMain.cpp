@@ -1,0 +1,341 @@
+#include "ui/WinMain.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSlider>
+#include <QStyle>
+#include <QToolButton>
+#include <QTreeView>
+
+#include "app/ApplicationTitle.h"
+#include "app/FolderRules.h"
+#include "app/MainWindowShow.h"
+#include "app/Startup.h"
+#include "platform/qt/OpenAddress.h"
+#include "ui/FormatPickerList.h"
+#include "ui/Skins.h"
+#include "ui/WinAbout.h"
+
+namespace quadrel {
+namespace {
+
+constexpr int kWindowWidth = 786;
+constexpr int kWindowHeight = 480;
+const char* const kFieldStyle = "QLineEdit { background: rgb(246,247,248); }";
+
+QToolButton* BigButton(QWidget* parent, const QString& caption, QStyle::StandardPixmap icon, int x) {
+  auto* button = new QToolButton(parent);
+  button->setText(caption);
+  button->setIcon(parent->style()->standardIcon(icon));
+  button->setIconSize(QSize(24, 24));
+  button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  button->setAutoRaise(true);
+  button->setGeometry(x, 2, 64, 52);
+  return button;
+}
+
+QToolButton* SmallButton(QWidget* parent, const QString& hint, QStyle::StandardPixmap icon) {
+  auto* button = new QToolButton(parent);
+  button->setToolTip(hint);
+  button->setIcon(parent->style()->standardIcon(icon));
+  return button;
+}
+
+}  // namespace
+
+WinMain::WinMain(QWidget* parent)
+    : QMainWindow(parent),
+      global_(std::make_unique<TGlobalObject>(StartApplicationCore())),
+      settings_(std::make_unique<SettingsStore>(global_->SettingsFile())),
+      picker_(*settings_, TFormatPicker::Owner::MainWindow) {
+  QApplication::setApplicationName(QString::fromStdString(global_->ProductTitle()));
+  actions_ = BuildMainMenus(*this);
+  BuildLayout();
+  ConnectCommands();
+  ApplySkin(settings_->SkinIndex());  // any other value keeps the built-in look
+  qApp->installEventFilter(this);
+  hasSelectedRow_ = [] { return false; };
+}
+
+WinMain::~WinMain() {
+  if (qApp) qApp->removeEventFilter(this);
+}
+
+void WinMain::BuildLayout() {
+  auto* central = new QWidget(this);
+  setCentralWidget(central);
+
+  int x = 4;
+  QToolButton* add = BigButton(central, "&Add", QStyle::SP_FileDialogNewFolder, x);
+  QToolButton* remove = BigButton(central, "&Remove", QStyle::SP_TrashIcon, x += 68);
+  QToolButton* clear = BigButton(central, "&Clear", QStyle::SP_DialogResetButton, x += 68);
+  QToolButton* edit = BigButton(central, "&Edit", QStyle::SP_FileDialogDetailedView, x += 68);
+  QToolButton* settings = BigButton(central, "&Settings", QStyle::SP_FileDialogInfoView, x += 68);
+  QToolButton* start = BigButton(central, "&Start", QStyle::SP_MediaPlay, x += 68);
+  QToolButton* exit = BigButton(central, "&Exit", QStyle::SP_DialogCloseButton, x += 68);
+  connect(add, &QToolButton::clicked, actions_.add, &QAction::trigger);
+  connect(remove, &QToolButton::clicked, actions_.remove, &QAction::trigger);
+  connect(clear, &QToolButton::clicked, actions_.clear, &QAction::trigger);
+  connect(edit, &QToolButton::clicked, this, [this, edit] {
+    EnablePopupMenu(actions_, hasSelectedRow_());
+    actions_.popupMenu->popup(edit->mapToGlobal(QPoint(0, edit->height())));
+  });
+  connect(start, &QToolButton::clicked, actions_.start, &QAction::trigger);
+  connect(exit, &QToolButton::clicked, this, &QWidget::close);
+
+  jobList_ = new QTreeView(central);
+  jobList_->setObjectName("lvFiles");
+  jobList_->setGeometry(4, 60, 484, 277);
+  jobList_->setRootIsDecorated(false);
+  jobList_->setSortingEnabled(false);
+  jobList_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(jobList_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    EnablePopupMenu(actions_, hasSelectedRow_());
+    actions_.popupMenu->popup(jobList_->viewport()->mapToGlobal(at));
+  });
+
+  previewGroup_ = new QGroupBox(central);
+  previewGroup_->setGeometry(494, 54, 268, 283);
+  previewArea_ = new QWidget(previewGroup_);
+  previewArea_->setObjectName("previewArea");
+  previewArea_->setGeometry(6, 12, 256, 183);
+  previewArea_->setAutoFillBackground(true);
+  previewArea_->setStyleSheet("background: rgb(128,128,128);");
+  position_ = new QSlider(Qt::Horizontal, previewGroup_);
+  position_->setGeometry(6, 198, 256, 18);
+  position_->setEnabled(false);
+  timeNow_ = new QLabel("00:00:00", previewGroup_);
+  timeNow_->setGeometry(8, 218, 60, 16);
+  timeTotal_ = new QLabel("00:00:00", previewGroup_);
+  timeTotal_->setGeometry(200, 218, 60, 16);
+  timeTotal_->setAlignment(Qt::AlignRight);
+  play_ = SmallButton(previewGroup_, "play", QStyle::SP_MediaPlay);
+  pause_ = SmallButton(previewGroup_, "pause", QStyle::SP_MediaPause);
+  stop_ = SmallButton(previewGroup_, "stop", QStyle::SP_MediaStop);
+  capture_ = SmallButton(previewGroup_, "capture image", QStyle::SP_DialogSaveButton);
+  int bx = 6;
+  for (QToolButton* b : {play_, pause_, stop_, capture_}) {
+    b->setGeometry(bx, 238, 28, 24);
+    bx += 30;
+  }
+  mute_ = new QCheckBox("Mute", previewGroup_);
+  mute_->setGeometry(128, 240, 56, 20);
+  auto* volumeLabel = new QLabel("Volume:", previewGroup_);
+  volumeLabel->setGeometry(8, 262, 50, 18);
+  volume_ = new QSlider(Qt::Horizontal, previewGroup_);
+  volume_->setGeometry(60, 262, 200, 18);
+
+  auto* output = new QGroupBox(central);
+  output->setGeometry(4, 340, 600, 92);
+  auto* formatLabel = new QLabel("Output Format:", output);
+  formatLabel->setGeometry(8, 14, 100, 22);
+  formatField_ = new QLineEdit(output);
+  formatField_->setObjectName("formatField");
+  formatField_->setGeometry(110, 14, 370, 24);
+  formatField_->setReadOnly(true);
+  formatField_->setFocusPolicy(Qt::NoFocus);  // never shows a caret
+  formatField_->setStyleSheet(kFieldStyle);
+  arrow_ = new QToolButton(output);
+  arrow_->setArrowType(Qt::DownArrow);
+  arrow_->setGeometry(480, 14, 22, 24);
+  settingsButton_ = new QPushButton("Settings", output);
+  settingsButton_->setGeometry(510, 14, 82, 24);
+  auto* folderLabel = new QLabel("Output Directory:", output);
+  folderLabel->setGeometry(8, 52, 100, 22);
+  folderField_ = new QLineEdit(output);
+  folderField_->setGeometry(110, 52, 300, 24);
+  folderField_->setReadOnly(true);
+  folderField_->setStyleSheet(kFieldStyle);
+  browse_ = new QPushButton("Brows", output);
+  browse_->setGeometry(418, 52, 82, 24);
+  open_ = new QPushButton("Open", output);
+  open_->setGeometry(510, 52, 82, 24);
+
+  bigStart_ = new QToolButton(central);
+  bigStart_->setText("&Start");
+  bigStart_->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+  bigStart_->setIconSize(QSize(32, 32));
+  bigStart_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  bigStart_->setGeometry(640, 352, 110, 72);
+  connect(bigStart_, &QToolButton::clicked, actions_.start, &QAction::trigger);
+
+  log_ = new QPlainTextEdit(central);
+  log_->setObjectName("memoLog");
+  log_->hide();
+
+  pickerList_ = new FormatPickerList(picker_, central);
+  pickerList_->hide();
+  connect(pickerList_, &FormatPickerList::entryChosen, this, [this] {
+    formatField_->setText(QString::fromStdString(picker_.FieldText()));
+    HidePicker();
+  });
+  formatField_->installEventFilter(this);
+  connect(arrow_, &QToolButton::clicked, this, &WinMain::ArrowClicked);
+  const auto openSettings = [this] {
+    picker_.SaveStates();  // the settings dialog reads them
+  };
+  connect(settingsButton_, &QPushButton::clicked, this, openSettings);
+  connect(settings, &QToolButton::clicked, this, openSettings);
+  connect(browse_, &QPushButton::clicked, this, &WinMain::BrowseOutputFolder);
+  connect(open_, &QPushButton::clicked, this, &WinMain::OpenOutputFolder);
+  connect(folderField_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (isVisible()) settings_->SetOutPutDir(text.toStdString());
+  });
+}
+
+void WinMain::ConnectCommands() {
+  connect(actions_.exit, &QAction::triggered, this, &QWidget::close);
+  connect(actions_.editMenu, &QMenu::aboutToShow, this, [this] { EnableEditMenu(actions_, hasSelectedRow_()); });
+  connect(actions_.skinMenu, &QMenu::aboutToShow, this, [this] {
+    const int stored = settings_->SkinIndex();
+    for (QAction* skin : actions_.skins) skin->setChecked(skin->data().toInt() == stored);
+  });
+  for (QAction* skin : actions_.skins) {
+    connect(skin, &QAction::triggered, this, [this, skin] { ChooseSkin(skin->data().toInt()); });
+  }
+  connect(actions_.help, &QAction::triggered, this, [this] { platform::OpenAddress(global_->HelpAddress()); });
+  connect(actions_.webSite, &QAction::triggered, this, [this] { platform::OpenAddress(global_->WebSiteAddress()); });
+  connect(actions_.support, &QAction::triggered, this, [] { platform::OpenAddress(kSupportAddress); });
+  connect(actions_.about, &QAction::triggered, this, &WinMain::ShowAbout);
+}
+
+void WinMain::showEvent(QShowEvent* event) {
+  const TShownSettings shown = RestoreShownSettings(*settings_, *global_);
+  folderField_->blockSignals(true);
+  folderField_->setText(QString::fromStdString(shown.outputFolder));
+  folderField_->blockSignals(false);
+  volume_->setRange(0, 128);
+  volume_->setValue(shown.volume);
+  if (shown.mute) mute_->setChecked(*shown.mute);
+  setWindowTitle(QString::fromStdString(shown.caption));
+  play_->setEnabled(true);
+  for (QToolButton* b : {pause_, stop_, capture_}) b->setEnabled(false);
+  position_->setEnabled(false);
+  picker_.Fill();
+  pickerList_->Refresh();
+  formatField_->setText(QString::fromStdString(picker_.FieldText()));
+  setFixedSize(kWindowWidth, kWindowHeight);
+  if (const QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
+  QMainWindow::showEvent(event);
+}
+
+void WinMain::closeEvent(QCloseEvent* event) {
+  if (closing_) {
+    event->accept();
+    return;
+  }
+  TShutdownSteps steps = shutdown_;
+  steps.saveCategoryStates = [this] { picker_.SaveStates(); };
+  steps.releaseGlobal = [this] {
+    if (about_) about_->hide();
+  };
+  if (!ConfirmAndShutDown(steps)) {
+    event->ignore();
+    return;
+  }
+  closing_ = true;
+  event->accept();
+}
+
+bool WinMain::PickerShown() const { return pickerList_->isVisible(); }
+QString WinMain::FormatFieldText() const { return formatField_->text(); }
+QString WinMain::FolderFieldText() const { return folderField_->text(); }
+int WinMain::VolumeValue() const { return volume_->value(); }
+bool WinMain::MuteChecked() const { return mute_->isChecked(); }
+
+void WinMain::PlacePicker() {
+  const int height = picker_.ListHeight(kMainPickerMaxHeight);
+  const QPoint fieldTop = formatField_->mapTo(centralWidget(), QPoint(0, 0));
+  const int width = arrow_->mapTo(centralWidget(), QPoint(arrow_->width(), 0)).x() - fieldTop.x();
+  pickerList_->setGeometry(fieldTop.x(), std::max(0, fieldTop.y() - height - 1), width, height);
+}
+
+void WinMain::ShowPicker(bool moveCursor, bool resize) {
+  formatField_->setText(QString::fromStdString(settings_->FormatName()));
+  pickerList_->Reselect();
+  if (resize || pickerList_->height() < kPickerRowHeight) PlacePicker();
+  pickerList_->show();
+  pickerList_->raise();
+  pickerList_->setFocus();
+  if (moveCursor) {
+    const QRect row = pickerList_->SelectedRowRect();
+    if (row.isValid()) QCursor::setPos(pickerList_->viewport()->mapToGlobal(row.center()));
+  }
+}
+
+void WinMain::HidePicker() { pickerList_->hide(); }
+
+void WinMain::FormatFieldClicked() {
+  if (PickerShown()) HidePicker();
+  else ShowPicker(true, true);
+}
+
+void WinMain::ArrowClicked() {
+  if (PickerShown()) HidePicker();
+  else ShowPicker(false, true);
+}
+
+bool WinMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == formatField_) {
+    if (event->type() == QEvent::MouseButtonPress) {
+      FormatFieldClicked();
+      return true;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick) {
+      if (!PickerShown()) ShowPicker(false, false);
+      return true;
+    }
+  }
+  if (event->type() == QEvent::ApplicationDeactivate && PickerShown()) HidePicker();
+  if (event->type() == QEvent::MouseButtonPress && PickerShown()) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    const bool onPicker = widget && (widget == pickerList_ || pickerList_->isAncestorOf(widget) ||
+                                     widget == arrow_ || widget == formatField_);
+    if (mouse->button() == Qt::LeftButton && widget && !onPicker) HidePicker();
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void WinMain::ChooseSkin(int index) {
+  if (index == settings_->SkinIndex() && CurrentSkin() == index) return;
+  hide();
+  ApplySkin(index);
+  for (QAction* skin : actions_.skins) skin->setChecked(skin->data().toInt() == index);
+  show();
+  settings_->SetSkinIndex(index);
+}
+
+void WinMain::ShowAbout() {
+  if (!about_) about_ = new WinAbout(*global_, this);
+  about_->exec();
+}
+
+void WinMain::BrowseOutputFolder() {
+  const QString chosen = QFileDialog::getExistingDirectory(this, "Output Directory", folderField_->text());
+  const BrowseResult result = ChooseOutputFolder(*settings_, chosen.toStdString(), folderField_->text().toStdString());
+  folderField_->blockSignals(true);
+  folderField_->setText(QString::fromStdString(result.folder));
+  folderField_->blockSignals(false);
+}
+
+void WinMain::OpenOutputFolder() {
+  if (folderField_->text().size() <= 2) return;
+  platform::OpenAddress(settings_->OutPutDir());
+}
+
+}  // namespace quadrel
