@@ -116,6 +116,7 @@ std::string BatchController::OutputFolder() {
 }
 
 bool BatchController::Start() {
+  if (running_) return false;
   ApplyPriority();
   const int checked = jobs_.CheckedCount();
   if (checked == 0) {
@@ -326,7 +327,9 @@ void BatchController::HandleTermination(const TTerminateInfo& info) {
   if (!result) return;
   result->Finished = info.Finished;
   result->Failed = info.Exception || (!info.Finished && !cancelled_);
-  if (info.Exception) result->Message = info.ExceptionMsg;
+  // A task whose output could not be opened keeps that reason rather than the
+  // run's "At least one output file must be specified".
+  if (info.Exception && result->Message.empty()) result->Message = info.ExceptionMsg;
   else if (!info.Finished && result->Message.empty()) result->Message = cancelled_ ? "Cancelled" : "Not finished";
   if (taskStart_[info.TaskIndex] != Clock::time_point{})
     result->ElapsedMs = MillisecondsSince(taskStart_[info.TaskIndex]);

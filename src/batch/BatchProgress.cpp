@@ -1,5 +1,7 @@
 #include "batch/BatchProgress.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace quadrel {
@@ -25,6 +27,18 @@ std::string ShortFileText(const std::string& caption) {
   }
   if (characters < 51) return caption;
   return caption.substr(0, cut) + ".." + std::filesystem::path(caption).extension().string();
+}
+
+PreviewPlace FitPreview(int pw, int ph, int bw, int bh) {
+  if (pw <= 0 || ph <= 0 || bw <= 0 || bh <= 0) return {0, 0, std::max(bw, 0), std::max(bh, 0)};
+  const double a = static_cast<double>(pw) / bw;
+  const double b = static_cast<double>(ph) / bh;
+  if (a >= b) {
+    const int inset = static_cast<int>(std::nearbyint((bh - ph / a) / 2));
+    return {0, inset, bw, bh - 2 * inset};
+  }
+  const int inset = static_cast<int>(std::nearbyint((bw - pw / b) / 2));
+  return {inset, 0, bw - 2 * inset, bh};
 }
 
 int ProgressPercent(int64_t current, int64_t total) {

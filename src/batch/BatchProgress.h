@@ -60,6 +60,20 @@ std::string ProgressCounterText(int taskIndex, int taskCount);
 // "File:" value: the caption when shorter than 51 characters, else its first 44
 // characters, "..", and its extension with the dot.
 std::string ShortFileText(const std::string& caption);
+// Where the progress window draws the preview picture in its image box: scaled
+// to fit and centred. With a = picture width / box width and b = picture height
+// / box height, a >= b keeps the full width and insets top and bottom by
+// round((box height - picture height / a) / 2) each, otherwise the full height
+// with left and right inset alike (round: halves to even).
+struct PreviewPlace {
+  int Left = 0;
+  int Top = 0;
+  int Width = 0;
+  int Height = 0;
+  bool operator==(const PreviewPlace&) const = default;
+};
+PreviewPlace FitPreview(int pictureWidth, int pictureHeight, int boxWidth, int boxHeight);
+
 // The percentage of a job, -1 when the total is unknown (0 or less); clamped to 0..100.
 int ProgressPercent(int64_t current, int64_t total);
 

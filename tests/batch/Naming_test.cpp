@@ -60,6 +60,19 @@ TEST(ProgressTexts, PercentAndCounter) {
   EXPECT_EQ(ProgressCounterText(0, 3), "[1/3]");
 }
 
+TEST(ProgressTexts, PreviewFitsTheBoxCentred) {
+  const struct {
+    int pw, ph, bw, bh;
+    PreviewPlace place;
+  } cases[] = {
+      {640, 360, 400, 300, {0, 38, 400, 224}},   // wide: full width, bars above and below (37.5 -> 38)
+      {320, 480, 400, 300, {100, 0, 200, 300}},  // tall: full height
+      {400, 300, 400, 300, {0, 0, 400, 300}},    // same shape
+      {0, 0, 400, 300, {0, 0, 400, 300}},        // no picture
+  };
+  for (const auto& c : cases) EXPECT_EQ(FitPreview(c.pw, c.ph, c.bw, c.bh), c.place) << c.pw << "x" << c.ph;
+}
+
 TEST(ProgressTexts, ConsoleLine) {
   BatchProgress p;
   p.Caption = "/media/clip.avi";
