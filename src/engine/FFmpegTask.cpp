@@ -61,6 +61,10 @@ void CleanUp(TaskState& state, bool keepHeaderOnly) {
   state.outputs.clear();
   state.inputStreams.clear();
   state.settings.videoHooks.clear();
+  if (state.videoStats) {
+    std::fclose(state.videoStats);
+    state.videoStats = nullptr;
+  }
   std::lock_guard<std::mutex> lock(PreviewLock());
   state.previewer.reset();
 }

@@ -172,6 +172,12 @@ bool ProcessPacket(TCustomFFmpeg& task, InputStream& in, AVPacket* packet) {
   if (in.nextPts == kTimeNotSet) in.nextPts = in.pts;
   if (packet && packet->dts != AV_NOPTS_VALUE)
     in.nextPts = in.pts = av_rescale_q(packet->dts, in.stream->time_base, AV_TIME_BASE_Q);
+  if (packet && state.settings.task.nativeRate) {
+    // Reading at the native rate: wait until the wall clock reaches the packet.
+    const int64_t elapsed = std::chrono::duration_cast<std::chrono::microseconds>(
+                                std::chrono::steady_clock::now() - in.wallStart).count();
+    if (in.pts > elapsed + 1000) std::this_thread::sleep_for(std::chrono::milliseconds((in.pts - elapsed) / 1000));
+  }
   const AVMediaType type = in.stream->codecpar->codec_type;
   if (in.decodingNeeded) {
     if (type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO) return DecodeFrames(task, in, packet);
@@ -185,10 +191,6 @@ bool ProcessPacket(TCustomFFmpeg& task, InputStream& in, AVPacket* packet) {
     in.nextPts += static_cast<int64_t>(par->frame_size) * AV_TIME_BASE / par->sample_rate;
   else if (packet->duration > 0)
     in.nextPts += av_rescale_q(packet->duration, in.stream->time_base, AV_TIME_BASE_Q);
-  if (state.settings.task.nativeRate) {
-    const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - in.wallStart).count();
-    if (in.pts > elapsed + 1000) std::this_thread::sleep_for(std::chrono::milliseconds((in.pts - elapsed) / 1000));
-  }
   if (!WantedAfterStart(state, in)) return true;
   const int index = static_cast<int>(&in - state.inputStreams.data());
   for (auto& out : state.outputStreams)

@@ -7,6 +7,7 @@ extern "C" {
 #include "engine/FFmpegException.h"
 #include "engine/FFmpegTask.h"
 #include "engine/TaskLog.h"
+#include "engine/VideoStats.h"
 #include "engine/support/FFUtils.h"
 
 namespace quadrel {
@@ -95,6 +96,7 @@ int64_t WriteEncodedPackets(TCustomFFmpeg& task, OutputStream& out) {
       if (const uint8_t* stats = av_packet_get_side_data(packet.get(), AV_PKT_DATA_QUALITY_STATS, nullptr))
         out.quality = static_cast<float>(AV_RL32(stats)) / FF_QP2LAMBDA;
       if (out.passLog && enc->stats_out) std::fputs(enc->stats_out, out.passLog);
+      WriteVideoStats(task.State(), out, *packet);
     } else if (out.type == AVMEDIA_TYPE_AUDIO) {
       task.State().figures.audioBytes += packet->size;
     }

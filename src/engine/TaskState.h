@@ -166,6 +166,7 @@ struct TaskState {
   int64_t runStartTime = 0;      // "ss" given after the input opened (microseconds), 0 = none
   int64_t recordingTime = kRecordingTimeUnlimited;
   int64_t limitFileSize = 0;
+  std::FILE* videoStats = nullptr;  // "vstats" file, open from the first encoded picture
 
   // frame hook and preview conversion
   FrameBitmapConverter hookConverter;
@@ -178,6 +179,8 @@ struct TaskState {
 
   TaskState();
   ~TaskState();
+  TaskState(const TaskState&) = delete;
+  TaskState& operator=(const TaskState&) = delete;
 };
 
 }  // namespace quadrel

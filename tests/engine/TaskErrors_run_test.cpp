@@ -238,3 +238,45 @@ TEST(Progress, FiguresGrowAndTheFinalReportClosesTheRun) {
 
 }  // namespace
 }  // namespace quadrel
+
+namespace quadrel {
+namespace {
+
+TEST(BadInput, CorruptPacketsAreSkippedAndTheConversionGoesOn) {
+  test::ScratchDir dir;
+  const std::string damaged = dir.File("damaged.avi");
+  fs::copy_file(test::MediaFile("clip_mpeg4_mp3.avi"), damaged);
+  {
+    // garbage over a stretch in the middle of the picture data
+    std::fstream file(damaged, std::ios::in | std::ios::out | std::ios::binary);
+    const auto size = fs::file_size(damaged);
+    for (auto at : {size * 2 / 5, size * 3 / 5}) {
+      file.seekp(static_cast<std::streamoff>(at));
+      const std::string junk(3000, '\x5A');
+      file.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+    }
+  }
+  TOutputOptions options;
+  options.VideoCodec = "mpeg4";
+  options.AudioCodec = "libmp3lame";
+  options.ExtOptions = "vstats_file=" + dir.File("stats.log");
+  const auto outcome = test::Convert(damaged, dir.File("out.avi"), options);
+  ASSERT_TRUE(outcome.opened) << outcome.openError;
+  EXPECT_TRUE(outcome.finished) << outcome.message;
+  const auto facts = test::ReadMediaFacts(dir.File("out.avi"));
+  EXPECT_GT(facts.video.packets, 60);
+  EXPECT_NEAR(facts.video.DurationSeconds(), 3.0, 0.1);
+  // one statistics line per encoded picture
+  std::ifstream stats(dir.File("stats.log"));
+  std::string line;
+  int lines = 0;
+  while (std::getline(stats, line)) {
+    EXPECT_EQ(line.rfind("frame= ", 0), 0u) << line;
+    EXPECT_NE(line.find(" type= "), std::string::npos) << line;
+    ++lines;
+  }
+  EXPECT_EQ(lines, facts.video.packets);
+}
+
+}  // namespace
+}  // namespace quadrel
