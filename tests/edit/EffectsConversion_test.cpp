@@ -3,6 +3,9 @@
 // alone decodes to exactly the pixels of the same frame without that layer.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +21,7 @@
 #include "engine/FFmpegEngine.h"
 #include "engine/TaskOptions.h"
 #include "engine/support/FFmpegLoader.h"
+#include "engine/support/MainThread.h"
 
 namespace quadrel {
 namespace {
@@ -42,9 +46,10 @@ class EffectsConversionTest : public ::testing::Test {
       if (log) log->push_back(m);
     });
     engine.OnCustomHook = [&](TCustomFFmpegEngine&, PHookInfo info) { hook(job, *info); };
-    bool finished = false;
+    std::atomic<bool> finished{false}, ended{false};
     engine.OnTerminate = [&](TCustomFFmpegEngine&, const TTerminateInfo& info) {
       if (info.TaskIndex == 0) finished = info.Finished;
+      if (info.TaskIndex == -1) ended = true;
     };
     TOutputOptions options;
     options.VideoCodec = "ffv1";
@@ -54,7 +59,13 @@ class EffectsConversionTest : public ::testing::Test {
     const int32_t task = engine.AddTask(test::MediaFile("clip_h264_aac.mp4"));
     EXPECT_EQ(task, 0) << engine.LastErrorText();
     EXPECT_TRUE(engine.SetOutputFile(task, output, options)) << engine.LastErrorText();
-    engine.StartTask(0);
+    // On a worker thread, as in a batch: the hook draws text off the main thread.
+    MainThread();
+    engine.StartTask(1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!ended && std::chrono::steady_clock::now() < deadline)
+      MainThread().WaitAndProcessMessages(std::chrono::milliseconds(20));
+    EXPECT_TRUE(ended);
     EXPECT_TRUE(finished);
     return test::DecodeVideo(output);
   }
