@@ -35,8 +35,8 @@ WinAbout::WinAbout(const TGlobalObject& global, QWidget* parent) : QDialog(paren
   product_ = new QLabel(this);
   product_->setGeometry(52, 10, 300 - 30, 20);
   product_->setStyleSheet("font-weight: bold;");
-  auto* legal1 = new QLabel("Copyright (C) Varnel Software.", this);
-  legal1->setGeometry(52, 36, 260, 18);
+  auto* legal1 = new QLabel(QString::fromUtf8("\u00A9 Varnel Software"), this);
+  legal1->setGeometry(52, 36, 160, 18);
   auto* legal2 = new QLabel("All rights reserved.", this);
   legal2->setGeometry(52, 56, 160, 18);
   link_ = new QLabel(this);

@@ -44,7 +44,8 @@ QToolButton* BigButton(QWidget* parent, const QString& caption, QStyle::Standard
   button->setIconSize(QSize(24, 24));
   button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   button->setAutoRaise(true);
-  button->setGeometry(x, 2, 64, 52);
+  button->setGeometry(x, 2, 70, 52);
+  button->setStyleSheet("QToolButton { padding: 1px; }");
   return button;
 }
 
@@ -81,12 +82,12 @@ void WinMain::BuildLayout() {
 
   int x = 4;
   QToolButton* add = BigButton(central, "&Add", QStyle::SP_FileDialogNewFolder, x);
-  QToolButton* remove = BigButton(central, "&Remove", QStyle::SP_TrashIcon, x += 68);
-  QToolButton* clear = BigButton(central, "&Clear", QStyle::SP_DialogResetButton, x += 68);
-  QToolButton* edit = BigButton(central, "&Edit", QStyle::SP_FileDialogDetailedView, x += 68);
-  QToolButton* settings = BigButton(central, "&Settings", QStyle::SP_FileDialogInfoView, x += 68);
-  QToolButton* start = BigButton(central, "&Start", QStyle::SP_MediaPlay, x += 68);
-  QToolButton* exit = BigButton(central, "&Exit", QStyle::SP_DialogCloseButton, x += 68);
+  QToolButton* remove = BigButton(central, "&Remove", QStyle::SP_TrashIcon, x += 72);
+  QToolButton* clear = BigButton(central, "&Clear", QStyle::SP_DialogResetButton, x += 72);
+  QToolButton* edit = BigButton(central, "&Edit", QStyle::SP_FileDialogDetailedView, x += 72);
+  QToolButton* settings = BigButton(central, "&Settings", QStyle::SP_FileDialogInfoView, x += 72);
+  QToolButton* start = BigButton(central, "&Start", QStyle::SP_MediaPlay, x += 72);
+  QToolButton* exit = BigButton(central, "&Exit", QStyle::SP_DialogCloseButton, x += 72);
   connect(add, &QToolButton::clicked, actions_.add, &QAction::trigger);
   connect(remove, &QToolButton::clicked, actions_.remove, &QAction::trigger);
   connect(clear, &QToolButton::clicked, actions_.clear, &QAction::trigger);
@@ -150,12 +151,12 @@ void WinMain::BuildLayout() {
   formatField_->setFocusPolicy(Qt::NoFocus);  // never shows a caret
   formatField_->setStyleSheet(kFieldStyle);
   arrow_ = new QToolButton(output);
-  arrow_->setArrowType(Qt::DownArrow);
+  arrow_->setText(QString::fromUtf8("\u25BE"));  // a small down-pointing triangle
   arrow_->setGeometry(480, 14, 22, 24);
   settingsButton_ = new QPushButton("Settings", output);
   settingsButton_->setGeometry(510, 14, 82, 24);
   auto* folderLabel = new QLabel("Output Directory:", output);
-  folderLabel->setGeometry(8, 52, 100, 22);
+  folderLabel->setGeometry(8, 52, 102, 22);
   folderField_ = new QLineEdit(output);
   folderField_->setGeometry(110, 52, 300, 24);
   folderField_->setReadOnly(true);
