@@ -133,6 +133,55 @@ TEST_F(ConvertCommand, MissingOutputFolderIsCreated) {
   EXPECT_TRUE(std::filesystem::exists(nested + "/audio_mono_(new).mp3"));
 }
 
+TEST_F(ConvertCommand, OutputFolderThatCannotBeMadeFallsBackWithTheMessage) {
+  test::ScratchDir home;
+  test::ScopedEnv homeEnv("HOME", home.Path().string());
+  const std::string fallback = home.File("corvexa");
+  for (const std::string& stored : {std::string(), std::string("/proc/quadrel-no/stored")}) {
+    std::vector<std::string> args{"--format", "300", "--quiet", test::MediaFile("audio_mono.wav")};
+    if (stored.empty()) {
+      args.insert(args.begin(), {"--out", "/proc/quadrel-no/out"});
+    } else {
+      Settings().SetOutPutDir(stored);  // the application's own setting
+    }
+    const CliRun run = Convert(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string named = stored.empty() ? "/proc/quadrel-no/out" : stored;
+    ASSERT_EQ(messages_.Shown().size(), 1u);  // once, not once per file
+    EXPECT_EQ(messages_.Shown()[0].text,
+              "Cannot create output directory:" + named + ".It will create default directory " + fallback + "!");
+    EXPECT_EQ(messages_.Shown()[0].caption, "Warning");
+    messages_.Clear();
+  }
+  EXPECT_THAT(FilesIn(fallback), testing::ElementsAre("audio_mono_(new).mp3", "audio_mono_(new_1).mp3"));
+  EXPECT_EQ(Settings().OutPutDir(), fallback);  // the stored folder was replaced
+}
+
+// The average luma of the first frame, read with the ffprobe tool.
+double FirstFrameLuma(const std::string& file) {
+  const std::string command = "ffprobe -v error -f lavfi \"movie='" + file +
+                              "',signalstats\" -show_entries frame_tags=lavfi.signalstats.YAVG -of csv=p=0 "
+                              "-read_intervals %+#1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return -1;
+  char line[64] = {};
+  const bool read = fgets(line, sizeof line, pipe) != nullptr;
+  pclose(pipe);
+  return read ? std::atof(line) : -1;
+}
+
+TEST_F(ConvertCommand, EffectOptionsReachTheFrameHook) {
+  const std::string clip = test::ShortClip("short.avi", 1.2);
+  test::ScratchDir plain, dark;
+  ASSERT_EQ(Convert({"--format", "204", "--out", plain.Path().string(), "--quiet", clip}).status, 0);
+  const CliRun run = Convert({"--format", "204", "--out", dark.Path().string(), "--quiet", "--brightness", "0", clip});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_GT(FirstFrameLuma(plain.File("short_(new).avi")), 60);
+  EXPECT_LT(FirstFrameLuma(dark.File("short_(new).avi")), 20);
+
+  EXPECT_EQ(Convert({"--brightness", "9999", clip}).status, 2);
+}
+
 TEST_F(ConvertCommand, DefaultsComeFromTheStoredSettings) {
   Settings().SetFormat(304, "WAV - Waveform Audio (*.wav)");
   const CliRun run = Convert({"--quiet", test::MediaFile("audio_mono.wav")});
