@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <csignal>
@@ -119,18 +120,22 @@ std::string SizeText(const std::string& file) {
   return std::to_string(size / (1024 * 1024)) + " MiB";
 }
 
+// Pads to width characters (UTF-8 aware), so non-Latin names keep the columns.
+std::string Cell(const std::string& text, std::size_t width) {
+  std::size_t characters = 0;
+  for (unsigned char c : text) characters += (c & 0xC0) != 0x80 ? 1 : 0;
+  return text + std::string(characters < width ? width - characters : 0, ' ') + "  ";
+}
+
 void PrintSummary(std::ostream& out, const std::vector<BatchJobResult>& results) {
-  out << std::left << std::setw(32) << "FILE" << "  " << std::setw(8) << "RESULT" << "  " << std::setw(36)
-      << "OUTPUT" << "  " << std::setw(9) << "SIZE" << "  TIME\n";
+  out << Cell("FILE", 32) << Cell("RESULT", 8) << Cell("OUTPUT", 36) << Cell("SIZE", 9) << "TIME\n";
   for (const BatchJobResult& r : results) {
     const std::string name = std::filesystem::path(r.SourceFile).filename().string();
     const std::string result = r.Finished ? "ok" : r.Started && !r.Failed ? "stopped" : "failed";
     const std::string output = r.Finished ? std::filesystem::path(r.DestFile).filename().string() : "-";
-    out << std::setw(32) << name << "  " << std::setw(8) << result << "  " << std::setw(36) << output << "  "
-        << std::setw(9) << (r.Finished ? SizeText(r.DestFile) : "-") << "  "
+    out << Cell(name, 32) << Cell(result, 8) << Cell(output, 36) << Cell(r.Finished ? SizeText(r.DestFile) : "-", 9)
         << (r.Started ? ClockText(r.ElapsedMs) : "-") << '\n';
   }
-  out << std::right;
 }
 
 }  // namespace
@@ -297,6 +302,11 @@ int RunConvertCommand(const CommandArgs& args, std::ostream& out, std::ostream& 
     results = controller.Results();
   }
   results.insert(results.begin(), skipped.begin(), skipped.end());
+  // In the order the files were named.
+  std::stable_sort(results.begin(), results.end(), [&files](const BatchJobResult& a, const BatchJobResult& b) {
+    auto position = [&files](const std::string& path) { return std::find(files.begin(), files.end(), path) - files.begin(); };
+    return position(a.SourceFile) < position(b.SourceFile);
+  });
 
   bool allFinished = !results.empty();
   for (const BatchJobResult& r : results) {
