@@ -26,6 +26,15 @@ bool WaitServicing(ManualEvent& event, std::chrono::milliseconds time) {
   }
 }
 
+bool TryLockFor(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds time) {
+  const auto deadline = std::chrono::steady_clock::now() + time;
+  while (!lock.try_lock()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
 void SetDriverVariable(const char* variable, const char* value) {
   if (value) setenv(variable, value, 1);
 }
@@ -34,7 +43,9 @@ void SetDriverVariable(const char* variable, const char* value) {
 
 TCustomPlayer::TCustomPlayer() = default;
 
-TCustomPlayer::~TCustomPlayer() {
+TCustomPlayer::~TCustomPlayer() { Shutdown(); }
+
+void TCustomPlayer::Shutdown() {
   {
     std::lock_guard<std::mutex> guard(handlerLock_);
     onPosition_ = nullptr;
@@ -215,8 +226,8 @@ void TCustomPlayer::WaitForEnd() {
   for (;;) {
     if (WaitServicing(playThreadDone_, std::chrono::milliseconds(100))) return;
     if (!Stream()) return;
-    std::unique_lock<std::timed_mutex> loop(loopLock_, std::chrono::milliseconds(100));
-    if (!loop) continue;
+    std::unique_lock<std::mutex> loop(loopLock_, std::defer_lock);
+    if (!TryLockFor(loop, std::chrono::milliseconds(100))) continue;
     std::shared_ptr<PlaybackState> s = Stream();
     if (!s) return;
     ++attempts;
@@ -270,7 +281,7 @@ void TCustomPlayer::RunPlayThread() {
     RunEventLoop();
   } catch (const std::exception& e) {
     PlayerLogFatal(std::string("PlayThread Exception: ") + e.what());
-    std::lock_guard<std::timed_mutex> loop(loopLock_);
+    std::lock_guard<std::mutex> loop(loopLock_);
     CloseFile();
   }
   PostState(psStop);
@@ -287,7 +298,7 @@ void TCustomPlayer::RunEventLoop() {
     }
     LoopEventItem event{LoopEvent::Refresh};
     const bool got = loopEvents_.WaitFor(event, std::chrono::milliseconds(20));
-    std::lock_guard<std::timed_mutex> loop(loopLock_);
+    std::lock_guard<std::mutex> loop(loopLock_);
     std::shared_ptr<PlaybackState> s = Stream();
     if (!s) return;
     if (!got) continue;

@@ -94,6 +94,10 @@ class TCustomPlayer : private PipelineHost {
   void SetOnPosition(TPositionEvent handler);
   void SetOnState(TPlayStateEvent handler);
 
+ protected:
+  // Clears the handlers and stops with waiting; what destruction does first.
+  void Shutdown();
+
  private:
   // PipelineHost
   float AspectSetting() const override { return aspectRatio_; }
@@ -141,7 +145,7 @@ class TCustomPlayer : private PipelineHost {
 
   mutable std::mutex streamLock_;        // guards stream_
   std::shared_ptr<PlaybackState> stream_;
-  std::timed_mutex loopLock_;            // held by the event loop while it handles one event
+  std::mutex loopLock_;                  // held by the event loop while it handles one event
   LoopEvents loopEvents_;
   std::unique_ptr<SdlSession> sdl_;      // owner's thread at open; closer afterwards (loopLock_)
   std::unique_ptr<PlayerSurface> ownSurface_;
@@ -174,6 +178,8 @@ class TCustomPlayer : private PipelineHost {
 class TZIVuzuzu final : public TCustomPlayer {
  public:
   using TCustomPlayer::TCustomPlayer;
+  // Ends playback before the object changes type, so no playback thread sees it half destroyed.
+  ~TZIVuzuzu() override { Shutdown(); }
 };
 
 }  // namespace quadrel

@@ -20,6 +20,8 @@ namespace {
 
 constexpr int kAudioRefreshMs = 20;
 constexpr int kVideoRefreshMs = 5;
+// A machine too slow for the file still shows every so many pictures instead of none.
+constexpr int kMaxDropsInARow = 5;
 
 bool OpenSurface(PlaybackState& s, bool force) {
   PlayerSurface* surface = s.host.Surface();
@@ -195,7 +197,9 @@ void RefreshStep(PlaybackState& s, bool consume) {
     const bool late = now > nextTarget && !s.isCaptureDevice;
     if (late || afterSeek) {
       s.skipFrames = s.skipFrames * (1.0f + kFrameSkipFactor);
-      if (size > 1 || now > nextTarget + kLateDropMargin || afterSeek) {
+      const bool mustShow = !afterSeek && s.dropsInARow >= kMaxDropsInARow;
+      if (!mustShow && (size > 1 || now > nextTarget + kLateDropMargin || afterSeek)) {
+        if (!afterSeek) ++s.dropsInARow;
         AdvanceRead(s);
         droppedAny = true;
         if (!afterSeek) {
@@ -205,6 +209,7 @@ void RefreshStep(PlaybackState& s, bool consume) {
         continue;
       }
     }
+    s.dropsInARow = 0;
     if (s.subtitleIndex >= 0) ExpireSubtitles(s);
     Display(s);
     {

@@ -150,6 +150,7 @@ struct PlaybackState {
   // Drawing: event loop thread only.
   int width = 0, height = 0;       // the surface's size
   bool surfaceOpen = false;
+  int dropsInARow = 0;             // late pictures dropped since the last one shown
   Bitmap24 canvas;
   PictureConverter displayConverter;
   std::mutex lastShownLock;

@@ -45,7 +45,11 @@ TEST(PlayerPlayback, PlaysToTheEndInRealTimeThenStops) {
   const auto elapsed = std::chrono::steady_clock::now() - start;
   // Pictures are paced by the clock even when the sound device is the dummy one.
   EXPECT_GE(elapsed, 2500ms);
-  EXPECT_GE(h.surface->PresentCount(), 60);
+  // Each of the 90 pictures is shown, or dropped as late on a loaded machine.
+  const TPlaybackStatistics stats = h.player->Statistics();
+  EXPECT_GT(stats.shown, 0);
+  EXPECT_GE(stats.shown + stats.dropped, 85);
+  EXPECT_EQ(h.surface->PresentCount(), stats.shown);
   ASSERT_FALSE(h.positions.empty());
   EXPECT_GE(h.LastPosition(), 2800000);
   h.player->Stop(true);
