@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
+
+#include "edit/ByteTable.h"
 
 namespace quadrel {
 namespace {
 
-using LevelTable = std::array<uint8_t, 256>;
+using LevelTable = ByteTable;
 
 uint8_t ClampLevel(int64_t v) { return static_cast<uint8_t>(std::clamp<int64_t>(v, 0, 255)); }
 
@@ -39,20 +40,7 @@ LevelTable LevelTableFor(int32_t brightness, int32_t contrast) {
 
 // One pass over the whole pixel buffer; the padding bytes at the row ends carry
 // no picture, so mapping them too costs nothing and keeps the loop flat.
-void ApplyLevelTable(Bitmap24& bitmap, const LevelTable& table) {
-  uint8_t* p = bitmap.Bits();
-  const std::size_t size = bitmap.ByteSize();
-  const uint8_t* t = table.data();
-  std::size_t i = 0;
-  // Eight loads before the stores: the stores cannot then force the table to be
-  // read again (a byte store may alias any byte table as far as the compiler knows).
-  for (; i + 8 <= size; i += 8) {
-    uint8_t v[8];
-    for (int k = 0; k < 8; ++k) v[k] = t[p[i + k]];
-    std::memcpy(p + i, v, 8);
-  }
-  for (; i < size; ++i) p[i] = t[p[i]];
-}
+void ApplyLevelTable(Bitmap24& bitmap, const LevelTable& table) { MapBytes(bitmap.Bits(), bitmap.ByteSize(), table); }
 
 // The saturation step moves a channel v of a pixel whose channels sum to n to
 // x = G[n] + W[v], clamped to 0..255, and the level table then maps x. With the
