@@ -27,15 +27,19 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void MapBytesVbmi(uint8_t
   }
   MapBytesPortable(data + i, size - i, table);
 }
-
-bool HasVbmi() {
-  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                          __builtin_cpu_supports("avx512vbmi");
-  return has;
-}
 #endif
 
 }  // namespace
+
+bool HasVectorTableLookups() {
+#ifdef QUADREL_HAVE_VBMI_PATH
+  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                          __builtin_cpu_supports("avx512vbmi");
+  return has;
+#else
+  return false;
+#endif
+}
 
 void MapBytesPortable(uint8_t* data, std::size_t size, const ByteTable& table) {
   const uint8_t* t = table.data();
@@ -52,7 +56,7 @@ void MapBytesPortable(uint8_t* data, std::size_t size, const ByteTable& table) {
 
 void MapBytes(uint8_t* data, std::size_t size, const ByteTable& table) {
 #ifdef QUADREL_HAVE_VBMI_PATH
-  if (HasVbmi()) {
+  if (HasVectorTableLookups()) {
     MapBytesVbmi(data, size, table);
     return;
   }

@@ -13,6 +13,9 @@ using ByteTable = std::array<uint8_t, 256>;
 // else MapBytesPortable.
 void MapBytes(uint8_t* data, std::size_t size, const ByteTable& table);
 
+// True when the processor has the 64-byte vector table look-ups (AVX-512 VBMI).
+bool HasVectorTableLookups();
+
 // Plain C++ on any processor.
 void MapBytesPortable(uint8_t* data, std::size_t size, const ByteTable& table);
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "edit/ByteTable.h"
+#include "edit/SaturationPass.h"
 
 namespace quadrel {
 namespace {
@@ -42,52 +43,16 @@ LevelTable LevelTableFor(int32_t brightness, int32_t contrast) {
 // no picture, so mapping them too costs nothing and keeps the loop flat.
 void ApplyLevelTable(Bitmap24& bitmap, const LevelTable& table) { MapBytes(bitmap.Bits(), bitmap.ByteSize(), table); }
 
-// The saturation step moves a channel v of a pixel whose channels sum to n to
-// x = G[n] + W[v], clamped to 0..255, and the level table then maps x. With the
-// saturation limited to 0..512, W lies in 0..512 and G in -257..255, so x lies in
-// -257..767; the clamp is folded into a level table widened to that range.
-constexpr int kLowest = -257;
-constexpr int kWideSize = 767 - kLowest + 1;
-
-struct SaturationTables {
-  std::array<uint16_t, 256> weight{};   // W[i] = ((i + 1) * S) div 256
-  std::array<int16_t, 768> greyOffset{};  // G[n] = (n div 3) - W[n div 3], shifted by -kLowest
-  bool identity = true;                 // W[i] = i and G = 0: the channel stays as it is
-};
-
-SaturationTables SaturationTablesFor(int32_t saturation) {
-  SaturationTables t;
-  for (int i = 0; i < 256; ++i) {
-    t.weight[i] = static_cast<uint16_t>(((i + 1) * saturation) / 256);
-    if (t.weight[i] != i) t.identity = false;
-  }
-  for (int n = 0; n < 768; ++n) t.greyOffset[n] = static_cast<int16_t>((n / 3) - t.weight[n / 3] - kLowest);
-  return t;
-}
-
 }  // namespace
 
 void AdjustColors(Bitmap24& bitmap, int32_t brightness, int32_t contrast, int32_t saturation) {
   const LevelTable levels = LevelTableFor(brightness, contrast);
-  const SaturationTables sat = SaturationTablesFor(std::clamp(saturation, 0, 512));
-  if (sat.identity) {  // saturation 255 or 256: x = v, so only the level table is left
+  const SaturationPass pass(saturation, levels);
+  if (pass.Identity()) {  // saturation 255 or 256: only the level table is left
     ApplyLevelTable(bitmap, levels);
     return;
   }
-  std::array<uint8_t, kWideSize> wide{};
-  for (int x = 0; x < kWideSize; ++x) wide[x] = levels[std::clamp(x + kLowest, 0, 255)];
-
-  const int width = bitmap.Width();
-  for (int y = 0; y < bitmap.Height(); ++y) {
-    uint8_t* p = bitmap.Row(y);
-    for (int i = 0; i < width; ++i, p += 3) {
-      const uint8_t b = p[0], g = p[1], r = p[2];
-      const int grey = sat.greyOffset[b + g + r];
-      p[0] = wide[grey + sat.weight[b]];
-      p[1] = wide[grey + sat.weight[g]];
-      p[2] = wide[grey + sat.weight[r]];
-    }
-  }
+  for (int y = 0; y < bitmap.Height(); ++y) pass.Run(bitmap.Row(y), static_cast<std::size_t>(bitmap.Width()));
 }
 
 void AdjustExposure(Bitmap24& bitmap, float exposure) {
