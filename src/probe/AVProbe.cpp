@@ -102,8 +102,8 @@ bool TCustomAVProbe::LoadFile(const std::string& fileName, const std::string& fo
     Fail(llError, ErrorText(fileName, error));
     return false;
   }
-  context_ = opened.release();
-  ownsContext_ = true;
+  owned_ = std::move(opened);
+  context_ = owned_.get();
 
   int found = 0;
   {
@@ -125,7 +125,6 @@ void TCustomAVProbe::AttachContext(AVFormatContext* context) {
   CheckProbeLibraries();
   CloseFile();
   context_ = context;
-  ownsContext_ = false;
   Summarize();
 }
 
@@ -136,12 +135,11 @@ void TCustomAVProbe::CloseFile() {
 }
 
 void TCustomAVProbe::CloseContext() {
-  if (context_ && ownsContext_) {
-    std::lock_guard lock(CodecLock());
-    CloseInputFormat(context_);
-  }
   context_ = nullptr;
-  ownsContext_ = false;
+  if (owned_) {
+    std::lock_guard lock(CodecLock());
+    owned_.reset();
+  }
 }
 
 void TCustomAVProbe::Summarize() {
@@ -153,7 +151,7 @@ void TCustomAVProbe::Summarize() {
   // The size the container reports (0 when it has no stream); an attached context's
   // stream belongs to its owner's reading thread and is not asked.
   int64_t containerSize = 0;
-  if (ownsContext_ && context_->pb) containerSize = avio_size(context_->pb);
+  if (owned_ && context_->pb) containerSize = avio_size(context_->pb);
   if (containerSize > 0) {
     fileSize_ = containerSize;
   } else {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/support/FFLogger.h"
+#include "engine/support/UnicodeProtocol.h"
 #include "probe/StreamInfo.h"
 
 struct AVFormatContext;
@@ -48,7 +49,7 @@ class TCustomAVProbe {
   std::string InputFormatName();
 
   AVFormatContext* Context() const { return context_; }
-  bool OwnsContext() const { return ownsContext_; }
+  bool OwnsContext() const { return owned_ != nullptr; }
   const std::string& LastErrorText() const { return lastErrorText_; }
   const std::string& ForcedFormat() const { return forcedFormat_; }
   int64_t FileSize() const { return fileSize_; }
@@ -68,8 +69,8 @@ class TCustomAVProbe {
   int32_t SelectStream(int32_t index, int mediaType);
   void Fail(TLogLevel level, const std::string& text);
 
-  AVFormatContext* context_ = nullptr;
-  bool ownsContext_ = false;
+  InputFormatPtr owned_;               // the context LoadFile opened, if any
+  AVFormatContext* context_ = nullptr;  // owned_ or the attached context
   std::string lastErrorText_;
   std::string forcedFormat_;
   int64_t fileSize_ = -1;

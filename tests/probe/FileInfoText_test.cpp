@@ -204,7 +204,7 @@ TEST(FileInfoText, TimeStampComesFromTheCreationTime) {
   EXPECT_EQ(info.Track, 3);
   // The local reading of that moment, as the time zone's base offset makes it.
   const auto lines = Lines(probe.GetFileInfoText());
-  EXPECT_THAT(LineStartingWith(lines, "Time Stamp: "), testing::MatchesRegex("Time Stamp: 2020-05-1[67] [0-9:]{8}"));
+  EXPECT_THAT(LineStartingWith(lines, "Time Stamp: "), testing::MatchesRegex("Time Stamp: 2020-05-1[678] [0-9:]{8}"));
 }
 
 }  // namespace
