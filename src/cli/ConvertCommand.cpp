@@ -143,11 +143,11 @@ void PrintSummary(std::ostream& out, const std::vector<BatchJobResult>& results)
 int RunConvertCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) {
   CLI::App app{"Converts files with the stored settings of a catalogue format.", "quadrel-cli convert"};
   std::vector<std::string> files;
-  int formatCode = -1;
+  std::string formatText;
   std::string outDir, trimText, cropText, zoom;
   int jobs = 1;
   bool openFolder = false, quiet = false;
-  app.add_option("--format", formatCode, "catalogue format code (default: the stored current format)");
+  app.add_option("--format", formatText, "catalogue format code (default: the stored current format)");
   app.add_option("--out", outDir, "output folder (default: the stored output folder)");
   app.add_option("--trim", trimText, "START[,LENGTH] in seconds, decimals allowed");
   app.add_option("--crop", cropText, "TOP,BOTTOM,LEFT,RIGHT in source pixels");
@@ -190,11 +190,15 @@ int RunConvertCommand(const CommandArgs& args, std::ostream& out, std::ostream& 
   SettingsStore settings(global.SettingsFile());
   const TIniFile formatFile(global.FormatFile());
 
-  const int code = formatCode >= 0 ? formatCode : settings.FormatCode();
-  if (formatCode >= 0 && !FindEntryByCode(formatCode)) {
-    err << "quadrel-cli convert: unknown format code " << formatCode << "\n";
-    ListFormats(err);
-    return kExitUsage;
+  int code = settings.FormatCode();
+  if (!formatText.empty()) {
+    const auto given = ParseInteger(formatText);
+    if (!given || !FindEntryByCode(static_cast<int>(std::clamp<int64_t>(*given, -1, 100000)))) {
+      err << "quadrel-cli convert: unknown format code " << formatText << "\n";
+      ListFormats(err);
+      return kExitUsage;
+    }
+    code = static_cast<int>(*given);
   }
 
   TFFmpegEngine engine;

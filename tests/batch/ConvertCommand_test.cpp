@@ -108,7 +108,8 @@ TEST_F(ConvertCommand, UsageErrors) {
     const char* says;
   } cases[] = {
       {{"--format", "999", clip}, "203"},  // the valid codes are listed
-      {{"--format", "abc", clip}, "--format"},
+      {{"--format", "abc", clip}, "203"},
+      {{"--format", "-1", clip}, "203"},
       {{"--trim", "x", clip}, "--trim"},
       {{"--trim", "-1", clip}, "--trim"},
       {{"--trim", "1,2,3", clip}, "--trim"},
