@@ -42,6 +42,8 @@ bool CreateFolders(const std::string& folder, std::string* reason) {
 std::string ShippedDataFolder() {
   const std::string beside = ExecutableDir() + "/data/";
   if (fs::exists(beside + "varnelquadrelformat.ini")) return beside;
+  const std::string installed = ExecutableDir() + "/../share/varnel-quadrel/";
+  if (fs::exists(installed + "varnelquadrelformat.ini")) return installed;
 #ifdef QUADREL_SOURCE_DATA_DIR
   return WithSlash(QUADREL_SOURCE_DATA_DIR);
 #else

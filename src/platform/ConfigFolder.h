@@ -14,7 +14,8 @@ std::string ConfigFolder();
 bool CreateFolders(const std::string& folder, std::string* reason = nullptr);
 
 // The folder of the shipped data files: <exe dir>/data when it holds the format
-// file (copied there by the build), else the checkout's data/ folder. Ends with "/".
+// file (copied there by the build), else <exe dir>/../share/varnel-quadrel (an
+// installed program), else the checkout's data/ folder. Ends with "/".
 std::string ShippedDataFolder();
 
 // Copies every named file from `from` into `to` when `to` lacks it. Returns the
