@@ -119,6 +119,7 @@ class TCustomFFmpegEngine {
   void RunSlot(EngineTaskSlot& slot);
   void HandleTermination(EngineTaskSlot& slot);
   void DeliverTermination(const TTerminateInfo& info);
+  bool DeliversDirectly() const;
   void ApplyPreviewFlags();
   int PreviewFlags() const;
   void SetLastError(std::string text);

@@ -100,20 +100,18 @@ void TCustomFFmpegEngine::StartTask(int32_t count) {
   for (const SlotPtr& slot : slots) {
     for (auto& probe : slot->probes) probe->CloseFile();
   }
+  if (count <= 0) syncRunThread_.store(std::this_thread::get_id());
   if (slots.empty()) {
     // Nothing to run: the batch is over at once.
     FinishAll();
-    return;
-  }
-  if (count > 0) {
+  } else if (count > 0) {
     for (int32_t started = 0; started < count && StartNext(); ++started) {
     }
   } else {
-    syncRunThread_.store(std::this_thread::get_id());
     while (StartNext()) {
     }
-    syncRunThread_.store(std::thread::id());
   }
+  syncRunThread_.store(std::thread::id());
 }
 
 bool TCustomFFmpegEngine::StartNext() {
@@ -200,15 +198,15 @@ void TCustomFFmpegEngine::HandleTermination(EngineTaskSlot& slot) {
 
 void TCustomFFmpegEngine::FinishAll() {
   std::unique_lock<std::recursive_mutex> guard(terminateLock_);
-  bool async = false;
   {
     std::lock_guard<std::mutex> listGuard(listLock_);
-    async = asynchronous_;
     finalSent_ = true;
   }
-  // Asynchronously the final handler may clear the list: all-done comes first. A
-  // synchronous final handler still runs inside StartTask, so all-done follows it.
-  if (async) allDone_.store(true);
+  // A handler on the delivery thread may clear the list at once: all-done comes
+  // first. A synchronous final handler still runs inside StartTask, so there
+  // all-done follows it.
+  const bool direct = DeliversDirectly();
+  if (!direct) allDone_.store(true);
   if (OnTerminate) {
     terminateInfo_ = TTerminateInfo{-1, true, false, {}};
     DeliverTermination(terminateInfo_);
@@ -216,13 +214,15 @@ void TCustomFFmpegEngine::FinishAll() {
   allDone_.store(true);
 }
 
+bool TCustomFFmpegEngine::DeliversDirectly() const {
+  // Only a synchronous run reports on its own thread. Reports from workers and from
+  // the termination threads of Stop go to the delivery thread, so that no thread
+  // that a handler may wait for (through ClearTasks) waits for the handler.
+  return syncRunThread_.load() == std::this_thread::get_id();
+}
+
 void TCustomFFmpegEngine::DeliverTermination(const TTerminateInfo& info) {
-  bool async = false;
-  {
-    std::lock_guard<std::mutex> listGuard(listLock_);
-    async = asynchronous_;
-  }
-  if (async) {
+  if (!DeliversDirectly()) {
     terminateDelivery_.Post([this, info] {
       if (auto handler = OnTerminate.Get()) (*handler)(*this, info);
     });

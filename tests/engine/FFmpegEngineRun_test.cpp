@@ -173,16 +173,10 @@ TEST(FFmpegEngineRun, StartTaskWithTwoRunsTwoAtOnceAndTheThirdWhenOneEnds) {
   ASSERT_TRUE(engine.LoadLibraries(DefaultLibraryFolder())) << engine.LastErrorText();
   ScratchDir dir;
   TaskSpans spans;
-  std::atomic<bool> sawBoth{false};
+  // Hooks of all tasks share one lock, so the frames of two running tasks interleave.
   engine.OnCustomHook = [&](TCustomFFmpegEngine&, PHookInfo info) {
     spans.Frame(info->TaskIndex);
-    // The first task waits until the second has begun: both run at the same time.
-    if (info->TaskIndex == 0 && info->FrameNumber == 1) {
-      const auto deadline = Clock::now() + 30s;
-      while (!spans.Started(1) && Clock::now() < deadline) std::this_thread::sleep_for(1ms);
-      sawBoth = spans.Started(1);
-    }
-    std::this_thread::sleep_for(2ms);
+    std::this_thread::sleep_for(4ms);
   };
   TerminateRecorder recorder;
   recorder.Attach(engine);
@@ -194,8 +188,9 @@ TEST(FFmpegEngineRun, StartTaskWithTwoRunsTwoAtOnceAndTheThirdWhenOneEnds) {
   engine.StartTask(2);
   ASSERT_TRUE(recorder.WaitFinal());
 
-  EXPECT_TRUE(sawBoth.load());
   ASSERT_EQ(spans.spans.size(), 3u);
+  EXPECT_LT(spans.spans[1].first, spans.spans[0].second) << "the first two tasks run at the same time";
+  EXPECT_LT(spans.spans[0].first, spans.spans[1].second);
   const auto firstEnd = std::min(spans.spans[0].second, spans.spans[1].second);
   EXPECT_GT(spans.spans[2].first, firstEnd) << "the third task starts only when one of the first two ended";
   const auto events = recorder.Events();
