@@ -266,6 +266,7 @@ void OpenEncoders(TaskState& state) {
     if (!codec)
       FailAfterMapping(state, Printf("Encoder (codec id %d) not found for output stream #%d.%d (%s)",
                                      static_cast<int>(enc->codec_id), out.fileIndex, out.index, TypeName(out.type)));
+    enc->thread_count = state.codecThreads;  // the value at the start of the run counts
     int result;
     {
       std::lock_guard<std::mutex> lock(CodecLock());

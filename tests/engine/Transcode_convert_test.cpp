@@ -136,6 +136,12 @@ const ConversionCase kCases[] = {
      "h264", 320, 240, "ac3", 6, 48000, 2.0},
     {"DvdTarget", "clip_mpeg4_mp3.avi", "out.mpg", [](TOutputOptions& o, TInputOptions&) { o.TargetType = 3; },
      "mpeg2video", 720, 576, "ac3", 2, 48000, 3.0},
+    {"UnicodeNames", "clip ünïcødé 日本.avi", "sortie ünï 日本.mp4",
+     [](TOutputOptions& o, TInputOptions&) {
+       o.VideoCodec = "mpeg4";
+       o.AudioCodec = "aac";
+     },
+     "mpeg4", 320, 240, "aac", 2, 44100, 3.0},
     {"OptionLines", "clip_wmv2_wmav2.wmv", "out.avi",
      [](TOutputOptions& o, TInputOptions&) { o.ExtOptions = "vcodec=mpeg4\r\ns=176x144\r\nacodec=libmp3lame<CRLF>ar=22050"; },
      "mpeg4", 176, 144, "mp3", 2, 22050, 2.0},
