@@ -70,11 +70,14 @@ TFFLogger::TFFLogger() {
   if (currentLogger) throw std::logic_error("Allow creating only one instance of TFFLogger.");
   logLevel_ = FromLibraryLevel(av_log_get_level());
   currentLogger = this;
+  // the libraries are linked, so they are there to log through us from now on
+  av_log_set_callback(&LibraryCallback);
 }
 
 TFFLogger::~TFFLogger() {
   std::lock_guard<std::mutex> guard(registryLock);
   if (currentLogger == this) currentLogger = nullptr;
+  // the callback stays installed and drops lines while no logger exists
 }
 
 TFFLogger& TFFLogger::Instance() {
