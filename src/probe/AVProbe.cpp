@@ -122,7 +122,9 @@ bool TCustomAVProbe::LoadFile(const std::string& fileName, const std::string& fo
 }
 
 void TCustomAVProbe::AttachContext(AVFormatContext* context) {
-  CheckProbeLibraries();
+  // Attaching nothing only lets go of the current file (owners do so while closing),
+  // which must not throw when the libraries are gone.
+  if (context) CheckProbeLibraries();
   CloseFile();
   context_ = context;
   Summarize();

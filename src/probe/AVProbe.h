@@ -23,7 +23,8 @@ class TCustomAVProbe {
   // Recomputes the summary fields from the open context (all -1 while none is open).
   virtual void Summarize();
   // Closes whatever is open and adopts a context the caller owns and keeps owning.
-  // The caller must attach again or call CloseFile before it closes the context.
+  // The caller must attach again (nullptr detaches) or call CloseFile before it
+  // closes the context.
   virtual void AttachContext(AVFormatContext* context);
   // Forgets the forced format, closes an owned context and clears the summary.
   virtual void CloseFile();

@@ -282,8 +282,10 @@ TEST(AVProbe, RefusesToOpenWithoutTheLibraries) {
     } catch (const std::runtime_error& error) {
       EXPECT_STREQ(error.what(), c.message);
     }
-    EXPECT_THROW(probe.AttachContext(nullptr), std::runtime_error);
+    auto context = test::MakeContext();
+    EXPECT_THROW(probe.AttachContext(context.get()), std::runtime_error);
     EXPECT_EQ(probe.GetFileInfoText(), "");
+    probe.AttachContext(nullptr);  // letting go needs no library
     ASSERT_TRUE(loader.Load(kEngineLibraries)) << loader.LastErrorText();
   }
 }
