@@ -4,6 +4,8 @@
 
 #include <map>
 
+#include "edit/PreviewColors.h"
+
 namespace quadrel {
 namespace {
 
@@ -141,6 +143,28 @@ TEST(AdjustExposure, ZeroLeavesEveryPixelAsItIs) {
   Bitmap24 b = original;
   AdjustExposure(b, 0.0f);
   EXPECT_TRUE(SamePixels(b, original));
+}
+
+}  // namespace
+}  // namespace quadrel
+
+namespace quadrel {
+namespace {
+
+// The dialog's preview differs from the conversion on purpose: once anything is
+// off neutral, both routines run with all values.
+TEST(AdjustPreviewColors, RunsBothRoutinesOnceAnyValueIsOffNeutral) {
+  Bitmap24 neutral = GreyRamp();
+  AdjustPreviewColors(neutral, 255, 0, 255, 0);
+  EXPECT_EQ(Level(neutral, 2), 2);  // untouched
+
+  Bitmap24 exposureOnly = GreyRamp();
+  AdjustPreviewColors(exposureOnly, 255, 0, 255, 100);
+  Bitmap24 expected = GreyRamp();
+  AdjustColors(expected, 255, 0, 255);  // the brightness table at 255 as well
+  AdjustExposure(expected, 100.0f);
+  EXPECT_TRUE(SamePixels(exposureOnly, expected));
+  EXPECT_EQ(Level(exposureOnly, 255), 254);  // 255 -> 254 by the table, kept by the exposure
 }
 
 }  // namespace
