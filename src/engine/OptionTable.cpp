@@ -118,7 +118,9 @@ void SetVideoHook(TaskSettings& settings, const std::string& value) {
   settings.videoHooks.push_back(std::move(hook));
 }
 
-#define OPTION(...) [](TaskSettings & s, TaskOptionActions & a, const std::string& n, const std::string& v) __VA_ARGS__
+#define OPTION(...)                                                                                \
+  []([[maybe_unused]] TaskSettings & s, [[maybe_unused]] TaskOptionActions & a,                  \
+     [[maybe_unused]] const std::string& n, [[maybe_unused]] const std::string& v) __VA_ARGS__
 
 const std::vector<OptionRow>& Table() {
   static const std::vector<OptionRow> table = {
