@@ -44,8 +44,9 @@ TEST_P(AgreesWithFfprobe, StreamLines) {
   TAVProbe probe;
   ASSERT_TRUE(probe.LoadFile(path)) << probe.LastErrorText();
   const auto ours = SplitLines(probe.GetFileInfoText());
-  const auto theirs = SplitLines(test::RunProgram({"ffprobe", "-hide_banner", "-i", path}).err);
-  ASSERT_FALSE(theirs.empty()) << "ffprobe did not run";
+  const auto ffprobe = test::RunProgram({"ffprobe", "-hide_banner", "-i", path});
+  if (ffprobe.exitStatus == -1) GTEST_SKIP() << "the ffprobe tool is not installed";
+  const auto theirs = SplitLines(ffprobe.err);
 
   int compared = 0;
   for (const auto& line : ours) {
@@ -67,10 +68,11 @@ TEST_P(AgreesWithFfprobe, StreamFacts) {
   const std::string path = (test::MediaDir() / GetParam()).string();
   TAVProbe probe;
   ASSERT_TRUE(probe.LoadFile(path)) << probe.LastErrorText();
-  auto rows = SplitLines(test::RunProgram({"ffprobe", "-v", "error", "-show_entries",
-                                                 "stream=index,codec_type,width,height,sample_rate,channels,r_frame_rate",
-                                                 "-of", "compact=p=0:nk=0", path})
-                                   .out);
+  const auto ffprobe = test::RunProgram({"ffprobe", "-v", "error", "-show_entries",
+                                         "stream=index,codec_type,width,height,sample_rate,channels,r_frame_rate",
+                                         "-of", "compact=p=0:nk=0", path});
+  if (ffprobe.exitStatus == -1) GTEST_SKIP() << "the ffprobe tool is not installed";
+  auto rows = SplitLines(ffprobe.out);
   std::erase(rows, std::string());  // side data leaves blank lines
   ASSERT_EQ(static_cast<int>(rows.size()), probe.StreamCount());
   for (const auto& row : rows) {
