@@ -14,8 +14,13 @@ using LevelTable = ByteTable;
 
 uint8_t ClampLevel(int64_t v) { return static_cast<uint8_t>(std::clamp<int64_t>(v, 0, 255)); }
 
-// Rounds to the nearest integer, halves to even (the default floating-point rounding mode).
-int64_t RoundHalfEven(double v) { return static_cast<int64_t>(std::nearbyint(v)); }
+// Rounds to the nearest integer, halves to even (the default floating-point rounding
+// mode). Values beyond 2^53 in size, which only absurd contrast or exposure values
+// give, are held there so the conversion stays defined; every use clamps to 0..255.
+int64_t RoundHalfEven(double v) {
+  constexpr double kLimit = 9007199254740992.0;
+  return static_cast<int64_t>(std::nearbyint(std::clamp(v, -kLimit, kLimit)));
+}
 
 LevelTable ContrastTable(int32_t contrast) {
   if (contrast == 100) contrast = 99;

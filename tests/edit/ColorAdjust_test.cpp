@@ -104,6 +104,16 @@ TEST(AdjustColors, SaturationOutsideItsRangeIsHeldAtTheEnds) {
   EXPECT_TRUE(SamePixels(low, bottom));
 }
 
+// Values far outside their ranges (a damaged job record) give some picture, never
+// undefined arithmetic; the sanitizer build checks the conversions.
+TEST(AdjustColors, AbsurdValuesStayDefined) {
+  for (const int32_t v : {INT32_MIN, -1000, 300, 2100, INT32_MAX}) {
+    Bitmap24 b = MixedPixels();
+    AdjustColors(b, v, v, v);
+    AdjustExposure(b, static_cast<float>(v));
+  }
+}
+
 TEST(AdjustColors, SaturationAndLevelsCombine) {
   // Saturation 0 gives grey 120, then brightness 512 doubles it (minus the one
   // level of the (j - 1) offset): (119 * 512 + 256) div 256 = 239.
