@@ -134,8 +134,8 @@ TEST(PlayerPlayback, SoundOnlyFileShowsAWaveform) {
   h.player->Stop(true);
 }
 
-TEST(PlayerPlayback, DamagedFilesPlayWhatDecodesAndEnd) {
-  for (const char* file : {"truncated_tail.avi", "clip_vfr.mp4", "clip_10bit.mkv"}) {
+TEST(PlayerPlayback, DamagedAndUnusualFilesPlayWhatDecodesAndEnd) {
+  for (const char* file : {"truncated_tail.avi", "clip_vfr.mp4", "clip_10bit.mkv", "clip_with_subs.mkv"}) {
     SCOPED_TRACE(file);
     PlayerHarness h;
     ASSERT_TRUE(h.Open(test::MediaFile(file))) << h.player->LastErrorText();
