@@ -15,6 +15,9 @@
 namespace quadrel {
 namespace {
 
+// How deep the calling thread is inside the player's event handlers.
+thread_local int tlsHandlerDepth = 0;
+
 // Waits for the event, serving the main thread's queued calls meanwhile when on it.
 bool WaitServicing(ManualEvent& event, std::chrono::milliseconds time) {
   if (!IsMainThread()) return event.WaitFor(time);
@@ -119,7 +122,7 @@ bool TCustomPlayer::Open(const std::string& fileName, PlayerSurface* screen, boo
   surface_ = screen;
   seekDone_.Set();
   frameReady_.Set();
-  ring_.Clear();
+  ring_ = std::make_shared<EventRing>();
   loopEvents_.Clear();
   {
     std::lock_guard<std::mutex> guard(infoLock_);
@@ -163,8 +166,13 @@ bool TCustomPlayer::Open(const std::string& fileName, PlayerSurface* screen, boo
     screenWidth_ = width;
     screenHeight_ = height;
   }
-  eventThreadDone_ = false;
-  eventThread_ = std::thread([this] { RunEventThread(); });
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<EventRing> ring = ring_;
+  eventThreads_.push_back(EventThread{std::thread([this, ring, done] {
+                                        RunEventThread(*ring);
+                                        *done = true;
+                                      }),
+                                      done});
   playThreadDone_.Reset();
   playThread_ = std::thread([this] { RunPlayThread(); });
   return true;
@@ -242,16 +250,29 @@ void TCustomPlayer::WaitForEnd() {
 
 void TCustomPlayer::JoinThreads() {
   if (playThread_.joinable()) playThread_.join();
-  // The event thread may be handing a notification to the main thread: keep serving it.
-  while (eventThread_.joinable() && !eventThreadDone_) {
-    if (IsMainThread())
-      MainThread().WaitAndProcessMessages(std::chrono::milliseconds(10));
-    else
-      ring_.NotEmpty().WaitFor(std::chrono::milliseconds(10));
-  }
-  if (eventThread_.joinable()) eventThread_.join();
+  JoinEventThreads(true);
   ownSurface_.reset();
   surface_ = nullptr;
+}
+
+void TCustomPlayer::JoinEventThreads(bool wait) {
+  // Inside a handler the event thread is waiting for this very call to return.
+  wait = wait && tlsHandlerDepth == 0;
+  for (auto it = eventThreads_.begin(); it != eventThreads_.end();) {
+    // The event thread may be handing a notification to the main thread: keep serving it.
+    while (wait && !*it->done) {
+      if (IsMainThread())
+        MainThread().WaitAndProcessMessages(std::chrono::milliseconds(10));
+      else
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (*it->done) {
+      it->thread.join();
+      it = eventThreads_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 void TCustomPlayer::CloseFile() {
@@ -311,18 +332,25 @@ void TCustomPlayer::RunEventLoop() {
 }
 
 void TCustomPlayer::Deliver(const std::function<void()>& call) {
+  const std::function<void()> counted = [&call] {
+    ++tlsHandlerDepth;
+    struct Leave {
+      ~Leave() { --tlsHandlerDepth; }
+    } leave;
+    call();
+  };
   try {
-    if (triggerInMainThread_) RunInMainThread(call); else call();
+    if (triggerInMainThread_) RunInMainThread(counted); else counted();
   } catch (const std::exception& e) {
     PlayerLogError(std::string("Error in a player event handler: ") + e.what());
   }
 }
 
-void TCustomPlayer::RunEventThread() {
+void TCustomPlayer::RunEventThread(EventRing& ring) {
   for (;;) {
     Notification n;
-    if (!ring_.Take(n)) {
-      ring_.NotEmpty().WaitFor(std::chrono::milliseconds(100));
+    if (!ring.Take(n)) {
+      ring.NotEmpty().WaitFor(std::chrono::milliseconds(100));
       continue;
     }
     if (n.kind == Notification::Position) {
@@ -345,7 +373,6 @@ void TCustomPlayer::RunEventThread() {
       break;
     }
   }
-  eventThreadDone_ = true;
 }
 
 void TCustomPlayer::PostState(TPlayState state) {
@@ -356,9 +383,9 @@ void TCustomPlayer::PostState(TPlayState state) {
     hasHandler = static_cast<bool>(onState_);
   }
   if (hasHandler)
-    ring_.Post(Notification{Notification::State, state, 0});
+    ring_->Post(Notification{Notification::State, state, 0});
   else if (state == psStop)
-    ring_.Post(Notification{Notification::StopEventThread, state, 0});
+    ring_->Post(Notification{Notification::StopEventThread, state, 0});
 }
 
 void TCustomPlayer::UpdatePosition(PlaybackState& s) {
@@ -386,7 +413,7 @@ void TCustomPlayer::UpdatePosition(PlaybackState& s) {
       post = static_cast<bool>(onPosition_);
     }
   }
-  if (post) ring_.Post(Notification{Notification::Position, 0, report});
+  if (post) ring_->Post(Notification{Notification::Position, 0, report});
 
   if (s.isCaptureDevice || s.endReported || !s.inputDrained) return;
   if (s.audioQueue.Bytes() || s.videoQueue.Bytes() || s.subtitleQueue.Bytes()) return;

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/support/Bitmap24.h"
 #include "player/EventRing.h"
@@ -118,7 +119,10 @@ class TCustomPlayer : private PipelineHost {
   std::shared_ptr<PlaybackState> Stream() const;
   void RunPlayThread();
   void RunEventLoop();
-  void RunEventThread();
+  void RunEventThread(EventRing& ring);
+  // Joins the event threads that have ended; with wait, waits for every one
+  // (serving the main thread meanwhile). Never waits from inside an event handler.
+  void JoinEventThreads(bool wait);
   // Closes the pipeline and frees it (event loop thread, or Stop's forced close).
   void CloseFile();
   void WaitForEnd();
@@ -159,13 +163,18 @@ class TCustomPlayer : private PipelineHost {
   TPlaybackStatistics lastStats_;
   std::atomic<TPlayState> state_{psStop};
 
-  EventRing ring_;
+  // The notifications of the current playback: a new ring per open, so an event
+  // thread still finishing the previous playback drains only its own.
+  std::shared_ptr<EventRing> ring_ = std::make_shared<EventRing>();
   ManualEvent seekDone_{true};
   ManualEvent frameReady_{true};
   ManualEvent playThreadDone_{true};
-  std::atomic<bool> eventThreadDone_{true};
   std::thread playThread_;    // owner's thread starts and joins
-  std::thread eventThread_;   // owner's thread starts and joins
+  struct EventThread {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+  std::vector<EventThread> eventThreads_;   // owner's thread starts and joins
 
   TAVProbe probe_;
   PictureConverter snapshotConverter_;   // owner's thread

@@ -68,6 +68,23 @@ TEST(PlayerControl, StopWithoutAnyHandlerStillEndsTheEventThread) {
   }
 }
 
+TEST(PlayerControl, AStateHandlerMayStopAndOpenAgain) {
+  PlayerHarness h;
+  int ends = 0;
+  h.player->SetOnState([&](TCustomPlayer* player, TPlayState state) {
+    h.states.push_back(state);
+    if (state == psEnd && ++ends == 1) {
+      player->Stop(true);  // from inside the event thread's delivery
+      EXPECT_TRUE(h.Open(test::MediaFile("clip_bgr24_320x240.avi")));
+    }
+  });
+  ASSERT_TRUE(h.Open(test::MediaFile("clip_bgr24_161x121.avi")));
+  ASSERT_TRUE(test::PumpUntil([&] { return ends >= 2; }, 10s));
+  EXPECT_EQ(h.open.width, 320);
+  h.player->Stop(true);
+  EXPECT_EQ(h.states.back(), psStop);
+}
+
 TEST(PlayerControl, HookPaintsTheShownPictureAndItsFailuresDoNotStopPlayback) {
   PlayerHarness h;
   h.player->SetHook(true);
