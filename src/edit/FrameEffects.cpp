@@ -4,10 +4,16 @@
 
 #include "edit/BlendBitmap.h"
 #include "edit/ColorAdjust.h"
-#include "edit/TextLayer.h"
 #include "edit/ImageLayer.h"
+#include "edit/TextLayer.h"
 
 namespace quadrel {
+namespace {
+
+// Reports are keyed by image file name; this key cannot be one.
+constexpr const char* kNoFontsKey = "";
+
+}  // namespace
 
 FrameEffects::FrameEffects(LogFn log) : log_(std::move(log)) {}
 
@@ -22,7 +28,7 @@ void FrameEffects::Apply(const TlvFilesRecord& job, Bitmap24& frame, int64_t pts
     if (!LayerActiveAt(layer, second)) continue;
     if (layer.Kind == 0 && !layer.Text.empty()) {
       if (qGuiApp == nullptr) {
-        ReportOnce("\ntext", "Text layers are not drawn: no QGuiApplication");
+        ReportOnce(kNoFontsKey, "Text layers are not drawn: the process has no QGuiApplication");
         continue;
       }
       DrawTextLayer(frame, layer);
