@@ -202,7 +202,7 @@ TEST_F(FrameEffectsTest, TextWithBackgroundTintsItsWholeRectangle) {
   TlvFilesRecord job;
   TWmRec layer = TextLayer(10, 5, 150, 30);
   layer.HasBackColor = true;
-  layer.BackColor = 0x00FF00;  // green
+  layer.BackColor = 0x0000FF;  // red (red is the lowest byte of a record colour)
   layer.TextOpacity = 128;
   job.Layers.push_back(layer);
   const Bitmap24 before = Grey(200, 50, 0);
@@ -211,7 +211,7 @@ TEST_F(FrameEffectsTest, TextWithBackgroundTintsItsWholeRectangle) {
   const Changes c = Compare(before, frame, 10, 5, 150, 30);
   EXPECT_EQ(c.inside, 150 * 30);
   EXPECT_EQ(c.outside, 0);
-  EXPECT_TRUE(PixelIs(frame, 158, 33, 0, 127, 0));  // background corner: half green
+  EXPECT_TRUE(PixelIs(frame, 158, 33, 0, 0, 127));  // background corner: half red
 }
 
 // A layer dragged partly off the picture shows the part of its text that lies on
