@@ -29,7 +29,10 @@ namespace {
 
 void CloseCodecs(TaskState& state) {
   std::lock_guard<std::mutex> lock(CodecLock());
-  for (auto& out : state.outputStreams) out->encoder.reset();
+  for (auto& out : state.outputStreams) {
+    if (out->encoder) av_freep(&out->encoder->stats_in);  // the second pass's log is ours to free
+    out->encoder.reset();
+  }
   for (InputStream& in : state.inputStreams) in.decoder.reset();
 }
 

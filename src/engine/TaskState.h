@@ -123,6 +123,7 @@ struct OutputStream {
   std::vector<uint8_t> subtitleBuffer;  // encoded subtitles
   ~OutputStream() {
     if (passLog) std::fclose(passLog);
+    if (encoder) av_freep(&encoder->stats_in);  // the second pass's log is ours to free
     av_channel_layout_uninit(&audio.resamplerInLayout);
   }
 };
@@ -175,7 +176,7 @@ struct TaskState {
   FramePtr decodedFrame;         // reused by the decoders
   FrameBitmapConverter previewConverter;
   Bitmap24 previewBitmap;
-  std::unique_ptr<TPreviewer> previewer;
+  std::shared_ptr<TPreviewer> previewer;  // guarded by PreviewLock(); the stage holds a copy while showing
 
   TaskState();
   ~TaskState();

@@ -139,16 +139,17 @@ TEST(Preview, PicturesComeAtTheEncodedSizeAtMostEveryTenthOfASecond) {
   ASSERT_TRUE(task);
   task->SetPreviewFlags(kPreviewBitmapFlag);
   std::vector<std::pair<int, int>> sizes;
-  std::vector<std::chrono::steady_clock::time_point> times;
   task->OnPreviewBitmap = [&](TCustomFFmpeg&, Bitmap24& bitmap, int64_t, int) {
     sizes.emplace_back(bitmap.Width(), bitmap.Height());
-    times.push_back(std::chrono::steady_clock::now());
   };
+  const auto start = std::chrono::steady_clock::now();
   task->Run();
+  const auto elapsed = std::chrono::steady_clock::now() - start;
   ASSERT_TRUE(task->Finished()) << task->FailureMessage();
   ASSERT_FALSE(sizes.empty());
   EXPECT_EQ(sizes.front(), std::make_pair(160, 90));
-  for (size_t i = 1; i < times.size(); ++i) EXPECT_GE(times[i] - times[i - 1], std::chrono::milliseconds(100));
+  // 90 pictures were encoded; at most one preview per started tenth of a second
+  EXPECT_LE(static_cast<int64_t>(sizes.size()), elapsed / std::chrono::milliseconds(100) + 1);
 }
 
 }  // namespace

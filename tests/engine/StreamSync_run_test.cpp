@@ -2,6 +2,7 @@
 // silence added or samples dropped, drift compensated; and sound and subtitles that
 // come through whole conversions.
 #include <cmath>
+#include <filesystem>
 #include <cstdint>
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -139,6 +140,43 @@ TEST(Subtitles, DisabledSubtitlesAreLeftOut) {
   const auto facts = test::ReadMediaFacts(dir.File("out.mkv"));
   EXPECT_EQ(facts.streams, 2);
   EXPECT_EQ(facts.subtitle.codec, "");
+}
+
+}  // namespace
+}  // namespace quadrel
+
+namespace quadrel {
+namespace {
+
+TEST(Mapping, ExtraStreamsAndMapsChooseTheSources) {
+  struct Case {
+    const char* ext;
+    int streams;
+  };
+  // the fixture has two sound streams
+  for (const Case& c : {Case{"", 1}, Case{"newaudio", 2}, Case{"map=0:1", 1}, Case{"map=0.1\nmap=0.0\nnewaudio", 2},
+                        Case{"newaudio\nnewaudio", 3}}) {
+    test::ScratchDir dir;
+    TOutputOptions options;
+    options.AudioCodec = "libvorbis";
+    options.ExtOptions = c.ext;
+    const auto outcome = test::Convert(test::MediaFile("audio_two_streams.mka"), dir.File("out.mka"), options);
+    ASSERT_TRUE(outcome.finished) << c.ext << ": " << outcome.openError << outcome.message;
+    const auto facts = test::ReadMediaFacts(dir.File("out.mka"));
+    EXPECT_EQ(facts.streams, c.streams) << c.ext;
+    EXPECT_EQ(facts.audio.codec, "vorbis") << c.ext;
+  }
+}
+
+TEST(Mapping, AMapToAMissingStreamFailsTheRun) {
+  test::ScratchDir dir;
+  TOutputOptions options;
+  options.AudioCodec = "libvorbis";
+  options.ExtOptions = "map=0:5";
+  const auto outcome = test::Convert(test::MediaFile("audio_two_streams.mka"), dir.File("out.mka"), options);
+  ASSERT_TRUE(outcome.opened) << outcome.openError;
+  EXPECT_EQ(outcome.message, "Could not find input stream #0.5");
+  EXPECT_FALSE(std::filesystem::exists(dir.File("out.mka")));
 }
 
 }  // namespace
