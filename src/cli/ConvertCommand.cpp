@@ -150,12 +150,18 @@ int RunConvertCommand(const CommandArgs& args, std::ostream& out, std::ostream& 
   app.add_option("--format", formatText, "catalogue format code (default: the stored current format)");
   app.add_option("--out", outDir, "output folder (default: the stored output folder)");
   app.add_option("--trim", trimText, "START[,LENGTH] in seconds, decimals allowed");
-  app.add_option("--crop", cropText, "TOP,BOTTOM,LEFT,RIGHT in source pixels");
+  app.add_option("--crop", cropText, "TOP,BOTTOM,LEFT,RIGHT in source pixels (odd values go down to even)");
   app.add_option("--zoom", zoom, "full, lbox or pan")->check(CLI::IsMember({"full", "lbox", "pan"}));
   app.add_option("--jobs", jobs, "tasks converted at once (default 1)")->check(CLI::Range(1, 64));
   app.add_flag("--open-folder", openFolder, "open the output folder after the batch");
   app.add_flag("--quiet", quiet, "no progress bars and no summary");
   app.add_option("FILE", files, "source files")->required();
+  app.footer(
+      "Effects (the frame hook):\n"
+      "  --brightness B (0..512)  --contrast C (-100..100)  --saturation S (0..512)  --exposure X (-255..512)\n"
+      "  --text TEXT | --image FILE.bmp  starts a layer; after it: --at X,Y  --font FACE  --size POINTS\n"
+      "  --bold  --italic  --color RRGGBB  --background RRGGBB  --opacity 0..255  --seconds START-END\n"
+      "Exit status: 0 every job finished, 1 a job failed, 2 usage error.");
 
   // The effect options (colours, text and image layers) go first; CLI11 sees the rest.
   CommandArgs rest = args;
