@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <ostream>
@@ -161,7 +162,14 @@ int RunEngineCommand(const CommandArgs& args, std::ostream& out, std::ostream& e
   if (!parsed->quiet) {
     std::lock_guard<std::mutex> errGuard(errLock);
     if (lineShown) err << '\n';
-    if (report.haveProgress) err << FinalStatistics(report.last, elapsed) << '\n';
+    if (report.haveProgress) {
+      // The report is made before the trailer goes out: the file's own size is final.
+      TProgressInfo last = report.last;
+      std::error_code ignored;
+      const auto size = std::filesystem::file_size(parsed->output, ignored);
+      if (!ignored) last.CurrentSize = static_cast<int64_t>(size);
+      err << FinalStatistics(last, elapsed) << '\n';
+    }
   }
   if (interrupted) {
     err << "Stopped: " << parsed->output << " holds what was converted until then.\n";

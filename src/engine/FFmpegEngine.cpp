@@ -28,10 +28,15 @@ TCustomFFmpegEngine::~TCustomFFmpegEngine() {
     std::lock_guard<std::mutex> guard(listLock_);
     remaining_ = 0;  // no task starts any more
     slots = tasks_;
+    slots.insert(slots.end(), retired_.begin(), retired_.end());
   }
   // Running tasks stop and report; unstarted ones are freed without a report.
   for (const SlotPtr& slot : slots) slot->RequestStop();
-  for (const SlotPtr& slot : slots) WaitPumping(slot->workerDone);
+  for (const SlotPtr& slot : slots) {
+    WaitPumping(slot->workerDone);
+    WaitPumping(slot->terminated);
+  }
+  // Every report has been posted by now; wait until the handlers have run.
   terminateDelivery_.WaitIdle();
   // Wait for any delivery still inside a handler.
   { auto guard = LockPumping(hookLock_); }
@@ -41,7 +46,6 @@ TCustomFFmpegEngine::~TCustomFFmpegEngine() {
   {
     std::lock_guard<std::mutex> guard(listLock_);
     tasks_.clear();
-    slots.insert(slots.end(), retired_.begin(), retired_.end());
     retired_.clear();
   }
   slots.clear();

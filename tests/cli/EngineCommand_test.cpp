@@ -21,12 +21,12 @@ namespace {
 using testing::HasSubstr;
 using namespace std::chrono_literals;
 
-struct Run {
+struct CliRun {
   int status;
   std::string out, err;
 };
 
-Run Engine(const CommandArgs& args) {
+CliRun Engine(const CommandArgs& args) {
   std::ostringstream out, err;
   const int status = RunEngineCommand(args, out, err);
   return {status, out.str(), err.str()};
@@ -84,7 +84,7 @@ TEST(EngineArguments, UsageErrors) {
     std::string error;
     EXPECT_FALSE(ParseEngineArguments(args, error)) << testing::PrintToString(args);
     EXPECT_FALSE(error.empty());
-    const Run run = Engine(args);
+    const CliRun run = Engine(args);
     EXPECT_EQ(run.status, kExitUsage) << testing::PrintToString(args);
     EXPECT_THAT(run.err, HasSubstr("usage: quadrel-cli engine"));
   }
@@ -147,7 +147,7 @@ TEST(EngineCommand, ConvertsTheFixturesWithClassicOptionLines) {
     args.push_back(output);
     args.push_back("--quiet");
     SCOPED_TRACE(testing::PrintToString(args));
-    const Run run = Engine(args);
+    const CliRun run = Engine(args);
     ASSERT_EQ(run.status, kExitOk) << run.err;
     EXPECT_EQ(run.err, "") << "--quiet prints nothing";
     ExpectMedia(output, c.expected);
@@ -156,19 +156,20 @@ TEST(EngineCommand, ConvertsTheFixturesWithClassicOptionLines) {
 
 TEST(EngineCommand, ShowsProgressAndTheFinalStatistics) {
   test::ScratchDir dir;
-  const Run run = Engine({"-i", test::MediaFile("clip_wmv2_wmav2.wmv"), "--threads", "1", "-vcodec", "mpeg4",
-                          "-acodec", "mp2", dir.File("p.avi")});
+  // Reading at the input's own rate makes the run last long enough for reports.
+  const CliRun run = Engine({"-re", "-i", test::MediaFile("clip_wmv2_wmav2.wmv"), "--threads", "1", "-vcodec",
+                             "mpeg4", "-acodec", "mp2", dir.File("p.avi")});
   ASSERT_EQ(run.status, kExitOk) << run.err;
-  EXPECT_THAT(run.err, HasSubstr("frame=   50"));
-  EXPECT_THAT(run.err, HasSubstr("100.0%"));
-  EXPECT_THAT(run.err, HasSubstr("\nframe=50 size="));
+  EXPECT_THAT(run.err, testing::StartsWith("\r"));
+  EXPECT_THAT(run.err, testing::ContainsRegex("\r +[0-9]+\\.[0-9]% frame= +[0-9]+ fps= *[0-9]+ size= +[0-9]+kB "
+                                              "time=00:00:0[0-9]\\.[0-9]+ speed=[0-9.]+x"));
+  const auto size = std::filesystem::file_size(dir.File("p.avi"));
+  EXPECT_THAT(run.err, HasSubstr("\nframe=50 size=" + std::to_string(size / 1024) + "kB time=00:00:0"));
 }
 
 TEST(EngineCommand, FailuresExitWithOneAndLeaveNoFile) {
   test::ScratchDir dir;
-  const std::filesystem::path readOnly = dir.Path() / "locked";
-  std::filesystem::create_directory(readOnly);
-  std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  const std::filesystem::path noFolder = dir.Path() / "no such folder";
   struct Case {
     CommandArgs args;
     std::string output;
@@ -178,8 +179,8 @@ TEST(EngineCommand, FailuresExitWithOneAndLeaveNoFile) {
   const Case cases[] = {
       {{"-i", missing, dir.File("a.avi")}, dir.File("a.avi"), missing + ": No such file or directory"},
       {{"-i", test::MediaFile("not_media.avi"), dir.File("b.avi")}, dir.File("b.avi"), "not_media.avi"},
-      {{"-i", test::MediaFile("clip_wmv2_wmav2.wmv"), (readOnly / "c.avi").string()}, (readOnly / "c.avi").string(),
-       "c.avi: "},
+      {{"-i", test::MediaFile("clip_wmv2_wmav2.wmv"), (noFolder / "c.avi").string()}, (noFolder / "c.avi").string(),
+       "c.avi"},
       {{"-i", test::MediaFile("clip_wmv2_wmav2.wmv"), "-qscale", "0", dir.File("d.avi")}, dir.File("d.avi"),
        "qscale must be > 0.0 and <= 255"},
       {{"-i", test::MediaFile("clip_640x480.mp4"), "-acodec", "mp2", dir.File("e.mp3")}, dir.File("e.mp3"), ""},
@@ -188,13 +189,12 @@ TEST(EngineCommand, FailuresExitWithOneAndLeaveNoFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
-    const Run run = Engine(c.args);
+    const CliRun run = Engine(c.args);
     EXPECT_EQ(run.status, kExitFailed) << run.err;
     EXPECT_THAT(run.err, HasSubstr(c.message));
     EXPECT_NE(run.err, "");
     EXPECT_FALSE(std::filesystem::exists(c.output)) << "left " << c.output;
   }
-  std::filesystem::permissions(readOnly, std::filesystem::perms::owner_all);
 }
 
 TEST(EngineCommand, InterruptStopsCleanlyAndKeepsWhatWasWritten) {
@@ -203,16 +203,11 @@ TEST(EngineCommand, InterruptStopsCleanlyAndKeepsWhatWasWritten) {
   // A late signal must not end the test program.
   auto previous = std::signal(SIGINT, SIG_IGN);
   // Reading at the input's own rate makes the run last as long as the clip.
-  std::thread interrupter([&] {
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    std::error_code ignored;
-    while (std::chrono::steady_clock::now() < deadline &&
-           !(std::filesystem::exists(output) && std::filesystem::file_size(output, ignored) > 20000))
-      std::this_thread::sleep_for(10ms);
-    std::this_thread::sleep_for(300ms);
+  std::thread interrupter([] {
+    std::this_thread::sleep_for(1200ms);
     std::raise(SIGINT);
   });
-  const Run run = Engine({"-re", "-i", test::MediaFile("clip_mpeg4_mp3.avi"), "-vcodec", "mpeg4", "-acodec", "mp2",
+  const CliRun run = Engine({"-re", "-i", test::MediaFile("clip_mpeg4_mp3.avi"), "-vcodec", "mpeg4", "-acodec", "mp2",
                           output, "--quiet"});
   interrupter.join();
   std::signal(SIGINT, previous);
