@@ -167,7 +167,11 @@ int RunEngineCommand(const CommandArgs& args, std::ostream& out, std::ostream& e
       TProgressInfo last = report.last;
       std::error_code ignored;
       const auto size = std::filesystem::file_size(parsed->output, ignored);
-      if (!ignored) last.CurrentSize = static_cast<int64_t>(size);
+      if (!ignored) {
+        last.CurrentSize = static_cast<int64_t>(size);
+        if (last.CurrentDuration > 0)
+          last.BitRate = static_cast<float>(static_cast<double>(size) * 8 / (last.CurrentDuration / 1e6) / 1000);
+      }
       err << FinalStatistics(last, elapsed) << '\n';
     }
   }
