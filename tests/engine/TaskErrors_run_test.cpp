@@ -280,3 +280,23 @@ TEST(BadInput, CorruptPacketsAreSkippedAndTheConversionGoesOn) {
 
 }  // namespace
 }  // namespace quadrel
+
+namespace quadrel {
+namespace {
+
+TEST(Limits, TheSizeLimitEndsTheConversionEarly) {
+  test::ScratchDir dir;
+  TOutputOptions options;
+  options.VideoCodec = "mpeg4";
+  options.AudioCodec = "aac";
+  options.ExtOptions = "fs=40000";  // about a third of the whole clip
+  const auto outcome = test::Convert(test::MediaFile("clip_h264_aac.mp4"), dir.File("out.mp4"), options);
+  ASSERT_TRUE(outcome.finished) << outcome.openError << outcome.message;
+  const auto facts = test::ReadMediaFacts(dir.File("out.mp4"));
+  EXPECT_GT(facts.video.packets, 0);
+  EXPECT_LT(facts.video.DurationSeconds(), 2.0);
+  EXPECT_LT(fs::file_size(dir.File("out.mp4")), 80000u);
+}
+
+}  // namespace
+}  // namespace quadrel

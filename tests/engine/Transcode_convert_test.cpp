@@ -116,6 +116,14 @@ const ConversionCase kCases[] = {
        o.AudioCodec = "aac";
      },
      "h264", 320, 240, "aac", 2, 44100, 1.0},
+    {"StartGivenForTheOutput", "clip_mpeg4_mp3.avi", "out.mp4",
+     [](TOutputOptions& o, TInputOptions&) {
+       o.StartTime = 1000000;  // decoded from the beginning, written from 1 s on
+       o.RecordingTime = 1500000;
+       o.VideoCodec = "mpeg4";
+       o.AudioCodec = "aac";
+     },
+     "mpeg4", 320, 240, "aac", 2, 44100, 1.5},
     {"VideoOnly", "clip_h264_aac.mp4", "out.mp4",
      [](TOutputOptions& o, TInputOptions&) {
        o.DisableAudio = true;
