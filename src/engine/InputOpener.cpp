@@ -110,6 +110,9 @@ bool OpenInputFile(TaskState& state, const std::string& fileName, std::string& e
   if (!pending.tvStandard.empty()) av_dict_set(&formatOptions, "standard", pending.tvStandard.c_str(), 0);
   for (const auto& [name, value] : settings.formatOptions.values)
     av_dict_set(&formatOptions, name.c_str(), value.c_str(), 0);
+  // 7. the loop flag: demuxers that can loop (image sequences) take it as "loop"
+  if (pending.loopInput) av_dict_set(&formatOptions, "loop", "1", 0);
+  pending.loopInput = false;
 
   // 3. decoder names
   if (!CheckDecoderNames(settings, error)) return false;
@@ -133,7 +136,6 @@ bool OpenInputFile(TaskState& state, const std::string& fileName, std::string& e
     }
   }
   pending.programId = -1;
-  // 7. loop flag: a looping input is read again from the start by the loop itself
   // 8. stream parameters
   {
     std::lock_guard<std::mutex> lock(CodecLock());
