@@ -23,7 +23,10 @@ void FrameEffects::Apply(const TlvFilesRecord& job, Bitmap24& frame, int64_t pts
     AdjustColors(frame, job.Brightness, job.Contrast, job.Saturation);
   if (job.Exposure != kNeutralExposure) AdjustExposure(frame, static_cast<float>(job.Exposure));
 
-  const int64_t second = pts / 1000000;
+  // The engine counts frame times from the start of the converted part; layers are
+  // timed on the source's own time line, so a trimmed job adds back where it starts.
+  const int64_t sourceTime = job.TrimStart > 0 ? pts + job.TrimStart : pts;
+  const int64_t second = sourceTime / 1000000;
   for (const TWmRec& layer : job.Layers) {
     if (!LayerActiveAt(layer, second)) continue;
     if (layer.Kind == 0 && !layer.Text.empty()) {

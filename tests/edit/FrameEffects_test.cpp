@@ -106,6 +106,18 @@ TEST_F(FrameEffectsTest, LayersAreDrawnInTheWholeSecondsOfTheirRange) {
   }
 }
 
+TEST_F(FrameEffectsTest, TrimmedJobsTimeLayersOnTheSourceTimeLine) {
+  TlvFilesRecord job;
+  job.TrimStart = 3000000;  // the converted part starts 3 s into the source
+  job.Layers.push_back(ImageLayer(SolidBmp("red.bmp", 4, 4, 0, 0, 255), 0, 0, 5, 6));
+  struct Case { int64_t pts; bool drawn; };
+  for (const Case c : {Case{1999999, false}, Case{2000000, true}, Case{3999999, true}, Case{4000000, false}}) {
+    Bitmap24 frame = Grey(8, 4, 0);
+    effects_.Apply(job, frame, c.pts);
+    EXPECT_EQ(PixelIs(frame, 1, 1, 0, 0, 254), c.drawn) << "pts " << c.pts;
+  }
+}
+
 TEST_F(FrameEffectsTest, ColoursThenExposureThenLayersInListOrder) {
   TlvFilesRecord job;
   job.Brightness = 512;  // 100 -> 199
