@@ -71,6 +71,7 @@ int RunPlayCommand(const CommandArgs& args, std::ostream& out, std::ostream& err
 
   // Every handler runs on this thread while it pumps below.
   bool ended = false;
+  bool stopped = false;  // closed from its window
   int64_t position = -1;
   player.SetOnFileOpen([&](TCustomPlayer*, int64_t duration, int width, int height, int&, int&) {
     out << "open duration=" << duration << " frame=" << width << 'x' << height << std::endl;
@@ -82,6 +83,7 @@ int RunPlayCommand(const CommandArgs& args, std::ostream& out, std::ostream& err
   player.SetOnState([&](TCustomPlayer*, TPlayState state) {
     out << "state " << PlayStateName(state) << std::endl;
     if (state == psEnd) ended = true;
+    if (state == psStop) stopped = true;
   });
 
   std::unique_ptr<HeadlessSurface> headless;
@@ -94,14 +96,13 @@ int RunPlayCommand(const CommandArgs& args, std::ostream& out, std::ostream& err
 
   const int64_t pauseAt = a.pauseAtSeconds >= 0 ? std::llround(a.pauseAtSeconds * 1000000.0) : -1;
   bool pausedAtTarget = false;
-  while (!ended) {
+  while (!ended && !stopped) {
     MainThread().WaitAndProcessMessages(std::chrono::milliseconds(20));
     if (pauseAt >= 0 && position >= pauseAt) {
       player.Pause();
       pausedAtTarget = true;
       break;
     }
-    if (player.State() == psStop) break;  // closed from its window
   }
   // Let the pause notification through before the picture is taken.
   if (pausedAtTarget) {
