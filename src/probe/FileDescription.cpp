@@ -16,11 +16,6 @@ extern "C" {
 namespace quadrel {
 namespace {
 
-std::string MetadataOr(const AVDictionary* metadata, const char* key, const char* missing) {
-  const AVDictionaryEntry* entry = av_dict_get(metadata, key, nullptr, 0);
-  return entry ? entry->value : missing;
-}
-
 // "yyyy-mm-dd hh:nn:ss" of a date-time in days since 1899-12-30.
 std::string DateTimeText(double dateTime) {
   using namespace std::chrono;
@@ -67,8 +62,8 @@ std::vector<std::string> DescribeFile(const AVFormatContext* context, const std:
   for (unsigned p = 0; p < context->nb_programs; ++p) {
     const AVProgram* program = context->programs[p];
     lines.push_back("Program " + std::to_string(program->id) + " " +
-                    MetadataOr(program->metadata, "provider_name", "N/A") + "@" +
-                    MetadataOr(program->metadata, "name", "N/A"));
+                    MetadataValue(program->metadata, "provider_name", "N/A") + "@" +
+                    MetadataValue(program->metadata, "name", "N/A"));
     AppendMetadataBlock(lines, program->metadata, "  ");
     for (unsigned s = 0; s < program->nb_stream_indexes; ++s) {
       const unsigned index = program->stream_index[s];
