@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/BgrToYuv420.h"
+
 namespace quadrel {
 namespace {
 
@@ -44,6 +46,12 @@ bool FrameBitmapConverter::FromBitmap(const Bitmap24& bitmap, AVFrame& frame) {
   if (frame.format == AV_PIX_FMT_BGR24) {
     for (int y = 0; y < frame.height; ++y)
       std::memcpy(frame.data[0] + static_cast<std::ptrdiff_t>(y) * frame.linesize[0], bitmap.Row(y), rowBytes);
+    return true;
+  }
+  if (frame.format == AV_PIX_FMT_YUV420P && FastBgrToYuv420Available()) {
+    // the usual decoded format has a conversion of its own, several times the scaler's speed
+    BgrToYuv420(bitmap.Bits(), bitmap.Stride(), frame.width, frame.height, frame.data[0], frame.linesize[0],
+                frame.data[1], frame.linesize[1], frame.data[2], frame.linesize[2]);
     return true;
   }
   SwsContext* scaler = CachedScaler(fromRgb_, frame.width, frame.height, AV_PIX_FMT_BGR24,

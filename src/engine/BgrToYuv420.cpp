@@ -1,0 +1,138 @@
+#include "engine/BgrToYuv420.h"
+
+#include <immintrin.h>
+
+namespace quadrel {
+namespace {
+
+// BT.601 limited range in 15-bit fixed point (the scaler's own coefficients).
+constexpr int kRY = 8414, kGY = 16519, kBY = 3208;
+constexpr int kRU = -4865, kGU = -9528, kBU = 14392;
+constexpr int kRV = 14392, kGV = -12061, kBV = -2332;
+constexpr int kYOffset = (16 << 15) + (1 << 14);
+constexpr int kCOffset = (128 << 17) + (1 << 16);  // chroma works on sums of four pixels
+
+inline uint8_t LumaOf(int b, int g, int r) { return static_cast<uint8_t>((kRY * r + kGY * g + kBY * b + kYOffset) >> 15); }
+
+// Chroma of a block given the sums of its four samples (a partial block is scaled up).
+inline void ChromaOf(int b, int g, int r, uint8_t& u, uint8_t& v) {
+  u = static_cast<uint8_t>((kRU * r + kGU * g + kBU * b + kCOffset) >> 17);
+  v = static_cast<uint8_t>((kRV * r + kGV * g + kBV * b + kCOffset) >> 17);
+}
+
+// One pair of rows from column x on, without vector instructions.
+void RowPairPlain(const uint8_t* row0, const uint8_t* row1, int x, int width, uint8_t* y0, uint8_t* y1, uint8_t* u,
+                  uint8_t* v) {
+  for (; x < width; x += 2) {
+    const int x1 = x + 1 < width ? x + 1 : x;
+    const uint8_t* p[4] = {row0 + 3 * x, row0 + 3 * x1, row1 + 3 * x, row1 + 3 * x1};
+    y0[x] = LumaOf(p[0][0], p[0][1], p[0][2]);
+    if (x1 != x) y0[x1] = LumaOf(p[1][0], p[1][1], p[1][2]);
+    if (y1) {
+      y1[x] = LumaOf(p[2][0], p[2][1], p[2][2]);
+      if (x1 != x) y1[x1] = LumaOf(p[3][0], p[3][1], p[3][2]);
+    }
+    ChromaOf(p[0][0] + p[1][0] + p[2][0] + p[3][0], p[0][1] + p[1][1] + p[2][1] + p[3][1],
+             p[0][2] + p[1][2] + p[2][2] + p[3][2], u[x / 2], v[x / 2]);
+  }
+}
+
+#define QUADREL_SSSE3 __attribute__((target("ssse3")))
+
+// Splits 16 BGR pixels (48 bytes) into 16 blue, green and red bytes.
+QUADREL_SSSE3 inline void Deinterleave(const uint8_t* p, __m128i& b, __m128i& g, __m128i& r) {
+  const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+  const __m128i a2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
+  // byte k of channel c sits at 3k + c; -1 (0x80) clears a lane
+  b = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a0, _mm_setr_epi8(0, 3, 6, 9, 12, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1)),
+                                _mm_shuffle_epi8(a1, _mm_setr_epi8(-1, -1, -1, -1, -1, -1, 2, 5, 8, 11, 14, -1, -1, -1, -1, -1))),
+                   _mm_shuffle_epi8(a2, _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 1, 4, 7, 10, 13)));
+  g = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a0, _mm_setr_epi8(1, 4, 7, 10, 13, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1)),
+                                _mm_shuffle_epi8(a1, _mm_setr_epi8(-1, -1, -1, -1, -1, 0, 3, 6, 9, 12, 15, -1, -1, -1, -1, -1))),
+                   _mm_shuffle_epi8(a2, _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 2, 5, 8, 11, 14)));
+  r = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a0, _mm_setr_epi8(2, 5, 8, 11, 14, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1)),
+                                _mm_shuffle_epi8(a1, _mm_setr_epi8(-1, -1, -1, -1, -1, 1, 4, 7, 10, 13, -1, -1, -1, -1, -1, -1))),
+                   _mm_shuffle_epi8(a2, _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 3, 6, 9, 12, 15)));
+}
+
+// (c0 * k0 + c1 * k1 + offset) >> shift for eight 16-bit lanes of c0 and c1, as 32-bit lanes.
+QUADREL_SSSE3 inline __m128i Weighted(__m128i c0, __m128i c1, __m128i k01, __m128i c2, __m128i k2, __m128i offset,
+                                      bool high, int shift) {
+  const __m128i p01 = high ? _mm_unpackhi_epi16(c0, c1) : _mm_unpacklo_epi16(c0, c1);
+  const __m128i p2 = high ? _mm_unpackhi_epi16(c2, _mm_setzero_si128()) : _mm_unpacklo_epi16(c2, _mm_setzero_si128());
+  const __m128i sum = _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(p01, k01), _mm_madd_epi16(p2, k2)), offset);
+  return shift == 15 ? _mm_srai_epi32(sum, 15) : _mm_srai_epi32(sum, 17);
+}
+
+// Sixteen luma bytes of one row's 16 pixels.
+QUADREL_SSSE3 inline __m128i Luma16(__m128i b, __m128i g, __m128i r) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i krg = _mm_set1_epi32((kGY << 16) | kRY);
+  const __m128i kb = _mm_set1_epi32(kBY);
+  const __m128i offset = _mm_set1_epi32(kYOffset);
+  const __m128i rl = _mm_unpacklo_epi8(r, zero), rh = _mm_unpackhi_epi8(r, zero);
+  const __m128i gl = _mm_unpacklo_epi8(g, zero), gh = _mm_unpackhi_epi8(g, zero);
+  const __m128i bl = _mm_unpacklo_epi8(b, zero), bh = _mm_unpackhi_epi8(b, zero);
+  const __m128i y0 = Weighted(rl, gl, krg, bl, kb, offset, false, 15);
+  const __m128i y1 = Weighted(rl, gl, krg, bl, kb, offset, true, 15);
+  const __m128i y2 = Weighted(rh, gh, krg, bh, kb, offset, false, 15);
+  const __m128i y3 = Weighted(rh, gh, krg, bh, kb, offset, true, 15);
+  return _mm_packus_epi16(_mm_packs_epi32(y0, y1), _mm_packs_epi32(y2, y3));
+}
+
+QUADREL_SSSE3 void RowPairSsse3(const uint8_t* row0, const uint8_t* row1, int width, uint8_t* y0, uint8_t* y1,
+                                uint8_t* u, uint8_t* v) {
+  const __m128i ones = _mm_set1_epi8(1);
+  const __m128i kurg = _mm_set1_epi32((kGU << 16) | (kRU & 0xFFFF));
+  const __m128i kub = _mm_set1_epi32(kBU);
+  const __m128i kvrg = _mm_set1_epi32((kGV << 16) | (kRV & 0xFFFF));
+  const __m128i kvb = _mm_set1_epi32(kBV);
+  const __m128i offset = _mm_set1_epi32(kCOffset);
+  int x = 0;
+  for (; x + 16 <= width; x += 16) {
+    __m128i b0, g0, r0, b1, g1, r1;
+    Deinterleave(row0 + 3 * x, b0, g0, r0);
+    Deinterleave(row1 + 3 * x, b1, g1, r1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(y0 + x), Luma16(b0, g0, r0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(y1 + x), Luma16(b1, g1, r1));
+    // sums of each 2x2 block: pairs within a row, then the two rows
+    const __m128i bs = _mm_add_epi16(_mm_maddubs_epi16(b0, ones), _mm_maddubs_epi16(b1, ones));
+    const __m128i gs = _mm_add_epi16(_mm_maddubs_epi16(g0, ones), _mm_maddubs_epi16(g1, ones));
+    const __m128i rs = _mm_add_epi16(_mm_maddubs_epi16(r0, ones), _mm_maddubs_epi16(r1, ones));
+    const __m128i u0 = Weighted(rs, gs, kurg, bs, kub, offset, false, 17);
+    const __m128i u1 = Weighted(rs, gs, kurg, bs, kub, offset, true, 17);
+    const __m128i v0 = Weighted(rs, gs, kvrg, bs, kvb, offset, false, 17);
+    const __m128i v1 = Weighted(rs, gs, kvrg, bs, kvb, offset, true, 17);
+    const __m128i uv = _mm_packus_epi16(_mm_packs_epi32(u0, u1), _mm_packs_epi32(v0, v1));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(u + x / 2), uv);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(v + x / 2), _mm_srli_si128(uv, 8));
+  }
+  RowPairPlain(row0, row1, x, width, y0, y1, u, v);
+}
+
+}  // namespace
+
+bool FastBgrToYuv420Available() {
+  static const bool available = __builtin_cpu_supports("ssse3");
+  return available;
+}
+
+void BgrToYuv420(const uint8_t* bgr, int bgrStride, int width, int height, uint8_t* y, int yStride, uint8_t* u,
+                 int uStride, uint8_t* v, int vStride) {
+  const bool fast = FastBgrToYuv420Available();
+  for (int row = 0; row < height; row += 2) {
+    const uint8_t* row0 = bgr + static_cast<std::ptrdiff_t>(row) * bgrStride;
+    const bool pair = row + 1 < height;
+    const uint8_t* row1 = pair ? row0 + bgrStride : row0;
+    uint8_t* y0 = y + static_cast<std::ptrdiff_t>(row) * yStride;
+    uint8_t* uRow = u + static_cast<std::ptrdiff_t>(row / 2) * uStride;
+    uint8_t* vRow = v + static_cast<std::ptrdiff_t>(row / 2) * vStride;
+    if (fast && pair)
+      RowPairSsse3(row0, row1, width, y0, y0 + yStride, uRow, vRow);
+    else
+      RowPairPlain(row0, row1, 0, width, y0, pair ? y0 + yStride : nullptr, uRow, vRow);
+  }
+}
+
+}  // namespace quadrel
