@@ -39,6 +39,11 @@ void RowPairPlain(const uint8_t* row0, const uint8_t* row1, int x, int width, ui
 
 #define QUADREL_SSSE3 __attribute__((target("ssse3")))
 
+// Two 16-bit coefficients in one 32-bit lane: low for the first channel, high for the second.
+constexpr int Pair(int low, int high) {
+  return static_cast<int>((static_cast<uint32_t>(high) << 16) | (static_cast<uint32_t>(low) & 0xFFFFu));
+}
+
 // Splits 16 BGR pixels (48 bytes) into 16 blue, green and red bytes.
 QUADREL_SSSE3 inline void Deinterleave(const uint8_t* p, __m128i& b, __m128i& g, __m128i& r) {
   const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -68,7 +73,7 @@ QUADREL_SSSE3 inline __m128i Weighted(__m128i c0, __m128i c1, __m128i k01, __m12
 // Sixteen luma bytes of one row's 16 pixels.
 QUADREL_SSSE3 inline __m128i Luma16(__m128i b, __m128i g, __m128i r) {
   const __m128i zero = _mm_setzero_si128();
-  const __m128i krg = _mm_set1_epi32((kGY << 16) | kRY);
+  const __m128i krg = _mm_set1_epi32(Pair(kRY, kGY));
   const __m128i kb = _mm_set1_epi32(kBY);
   const __m128i offset = _mm_set1_epi32(kYOffset);
   const __m128i rl = _mm_unpacklo_epi8(r, zero), rh = _mm_unpackhi_epi8(r, zero);
@@ -84,9 +89,9 @@ QUADREL_SSSE3 inline __m128i Luma16(__m128i b, __m128i g, __m128i r) {
 QUADREL_SSSE3 void RowPairSsse3(const uint8_t* row0, const uint8_t* row1, int width, uint8_t* y0, uint8_t* y1,
                                 uint8_t* u, uint8_t* v) {
   const __m128i ones = _mm_set1_epi8(1);
-  const __m128i kurg = _mm_set1_epi32((kGU << 16) | (kRU & 0xFFFF));
+  const __m128i kurg = _mm_set1_epi32(Pair(kRU, kGU));
   const __m128i kub = _mm_set1_epi32(kBU);
-  const __m128i kvrg = _mm_set1_epi32((kGV << 16) | (kRV & 0xFFFF));
+  const __m128i kvrg = _mm_set1_epi32(Pair(kRV, kGV));
   const __m128i kvb = _mm_set1_epi32(kBV);
   const __m128i offset = _mm_set1_epi32(kCOffset);
   int x = 0;
