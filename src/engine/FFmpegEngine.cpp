@@ -196,10 +196,11 @@ void TCustomFFmpegEngine::ClearTasks() {
     remaining_ = 0;
     asynchronous_ = false;
     finalSent_ = false;
+    // Reset with the list, so that an empty list is never seen still working.
+    working_.store(false);
+    allDone_.store(false);
   }
   SetLastError({});
-  allDone_.store(false);
-  working_.store(false);
   DisposeSlots(std::move(removed));
   DisposeRetired();
 }
