@@ -80,11 +80,7 @@ void TCustomFFmpegEngine::ApplyPreviewFlags() {
     slots = tasks_;
   }
   const int flags = PreviewFlags();
-  // The flags sit under the process-wide preview lock, which a worker holds while its
-  // preview window works on the main thread.
-  CallPumping([&] {
-    for (const SlotPtr& slot : slots) slot->task->SetPreviewFlags(flags);
-  });
+  for (const SlotPtr& slot : slots) slot->task->SetPreviewFlags(flags);
   DisposeSlots(std::move(slots));
 }
 
@@ -124,7 +120,7 @@ int32_t TCustomFFmpegEngine::AddTask(const std::string& fileName, const TInputOp
     }
     task.SetVerbosity(1);
     task.SetCodecThreads(CodecThreads());
-    CallPumping([&] { task.SetPreviewFlags(PreviewFlags()); });
+    task.SetPreviewFlags(PreviewFlags());
     ConnectTask(*slot);
     if (!task.AddInput(fileName, options)) {
       SetLastError(task.LastErrorText());

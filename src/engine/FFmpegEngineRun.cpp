@@ -145,15 +145,18 @@ bool TCustomFFmpegEngine::StartNext() {
     RunSlot(*slot);
     return true;
   }
-  std::lock_guard<std::mutex> guard(slot->threadLock);
-  try {
-    slot->worker = std::thread([this, s = slot.get()] { RunSlot(*s); });
-  } catch (const std::exception&) {
-    // No thread to be had: the task ends at once, unstarted.
-    slot->stopRequested.store(true);
-    slot->asynchronous.store(false);
-    RunSlot(*slot);
+  {
+    std::lock_guard<std::mutex> guard(slot->threadLock);
+    try {
+      slot->worker = std::thread([this, s = slot.get()] { RunSlot(*s); });
+      return true;
+    } catch (const std::exception&) {
+    }
   }
+  // No thread to be had: the task ends at once, unstarted.
+  slot->stopRequested.store(true);
+  slot->asynchronous.store(false);
+  RunSlot(*slot);
   return true;
 }
 

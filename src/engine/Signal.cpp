@@ -1,8 +1,5 @@
 #include "engine/Signal.h"
 
-#include <exception>
-#include <thread>
-
 #include "engine/support/MainThread.h"
 
 namespace quadrel {
@@ -46,10 +43,6 @@ void WaitPumping(const Signal& signal) {
   }
 }
 
-}  // namespace quadrel
-
-namespace quadrel {
-
 std::unique_lock<std::mutex> LockPumping(std::mutex& lock) {
   MainThreadDispatcher& main = MainThread();
   if (!main.IsMainThread()) return std::unique_lock<std::mutex>(lock);
@@ -59,26 +52,6 @@ std::unique_lock<std::mutex> LockPumping(std::mutex& lock) {
     guard.try_lock();
   }
   return guard;
-}
-
-void CallPumping(const std::function<void()>& call) {
-  if (!MainThread().IsMainThread()) {
-    call();
-    return;
-  }
-  Signal done;
-  std::exception_ptr error;
-  std::thread helper([&] {
-    try {
-      call();
-    } catch (...) {
-      error = std::current_exception();
-    }
-    done.Set();
-  });
-  WaitPumping(done);
-  helper.join();
-  if (error) std::rethrow_exception(error);
 }
 
 }  // namespace quadrel

@@ -5,7 +5,6 @@
 // marshalled event) can go on and finish.
 #include <chrono>
 #include <condition_variable>
-#include <functional>
 #include <mutex>
 
 namespace quadrel {
@@ -37,10 +36,5 @@ void WaitPumping(const Signal& signal);
 // marshalled event). On the main thread it keeps running main-thread calls until
 // the lock is free; elsewhere it simply locks.
 std::unique_lock<std::mutex> LockPumping(std::mutex& lock);
-
-// Runs call and returns when it is done. On the main thread the call runs on a helper
-// thread while the main thread keeps running main-thread calls, for calls that take
-// locks a worker may hold while it waits for the main thread.
-void CallPumping(const std::function<void()>& call);
 
 }  // namespace quadrel
