@@ -121,7 +121,8 @@ bool DecodeFrames(TCustomFFmpeg& task, InputStream& in, const AVPacket* packet) 
       if (dec->codec_type == AVMEDIA_TYPE_VIDEO) {
         in.quality = static_cast<float>(frame->quality);
         in.nextPts = in.pts + FrameDurationUs(in, *frame);
-        if (++frames > 1 && packet && state.settings.task.verbosity > 0 &&
+        // (frame-threaded decoders hand out pictures of earlier packets; not a sign of packed frames)
+        if (++frames > 1 && packet && dec->active_thread_type != FF_THREAD_FRAME && state.settings.task.verbosity > 0 &&
             (in.multipleFramesLogged++ == 0 || state.settings.task.verbosity > 1))
           TaskLog(TaskLogLevel::Error, Printf("Multiple frames in a packet from stream %d", in.streamIndex));
         DispatchPicture(task, in, frame);
