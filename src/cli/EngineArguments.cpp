@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <strings.h>
 #include <string_view>
 
 namespace quadrel::cli {
@@ -21,6 +22,18 @@ void AppendLine(std::string& text, const std::string& name, const std::string& v
   text += name;
   text += '=';
   text += value;
+}
+
+// A level name of the log collector, or a number on the libraries' scale.
+bool IsLogLevel(const std::string& text) {
+  static const char* const kNames[] = {"quiet", "panic", "fatal", "error", "warning", "info", "verbose", "debug"};
+  for (const char* name : kNames) {
+    if (strcasecmp(name, text.c_str()) == 0) return true;
+  }
+  int number = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data() + (!text.empty() && text[0] == '-'), end, number);
+  return !text.empty() && ec == std::errc() && ptr == end;
 }
 
 bool ParseCount(const std::string& text, int& value) {
@@ -63,6 +76,10 @@ std::optional<EngineArguments> ParseEngineArguments(const std::vector<std::strin
     } else if (arg == "--log") {
       const std::string* value = next("a log level");
       if (!value) return std::nullopt;
+      if (!IsLogLevel(*value)) {
+        error = "--log takes quiet, panic, fatal, error, warning, info, verbose, debug or a number, not '" + *value + "'";
+        return std::nullopt;
+      }
       result.logLevel = *value;
     } else if (arg == "-i") {
       const std::string* value = next("an input file");

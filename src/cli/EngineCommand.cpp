@@ -52,6 +52,8 @@ class LogToStream {
   LogToStream(const std::string& level, std::ostream& err, std::mutex& errLock) {
     if (level.empty()) return;
     TFFLogger& logger = TFFLogger::Instance();
+    previousLevel_ = logger.LogLevel();
+    previousTrigger_ = logger.TriggerEventInMainThread();
     logger.SetLogLevelText(level);
     logger.SetTriggerEventInMainThread(false);
     logger.SetOnLog([&err, &errLock](TFFLogger*, uint32_t, TLogLevel, const std::string& message) {
@@ -62,13 +64,19 @@ class LogToStream {
     installed_ = true;
   }
   ~LogToStream() {
-    if (installed_) TFFLogger::Instance().SetOnLog(nullptr);
+    if (!installed_) return;
+    TFFLogger& logger = TFFLogger::Instance();
+    logger.SetOnLog(nullptr);
+    logger.SetLogLevel(previousLevel_);
+    logger.SetTriggerEventInMainThread(previousTrigger_);
   }
   LogToStream(const LogToStream&) = delete;
   LogToStream& operator=(const LogToStream&) = delete;
 
  private:
   bool installed_ = false;
+  TLogLevel previousLevel_ = llInfo;
+  bool previousTrigger_ = true;
 };
 
 // What the events reported; guarded by lock.

@@ -58,11 +58,11 @@ TEST(EngineArguments, OptionsBeforeAndAfterTheInput) {
   }
 
   std::string error;
-  const auto own = ParseEngineArguments({"--threads", "3", "-i", "x", "--quiet", "y.avi", "--log", "info"}, error);
+  const auto own = ParseEngineArguments({"--threads", "3", "-i", "x", "--quiet", "y.avi", "--log", "Info"}, error);
   ASSERT_TRUE(own) << error;
   EXPECT_EQ(own->codecThreads, 3);
   EXPECT_TRUE(own->quiet);
-  EXPECT_EQ(own->logLevel, "info");
+  EXPECT_EQ(own->logLevel, "Info");
   EXPECT_EQ(own->output, "y.avi");
 }
 
@@ -79,6 +79,7 @@ TEST(EngineArguments, UsageErrors) {
       {"--threads", "-1", "-i", "in.avi", "out.avi"},
       {"--threads", "many", "-i", "in.avi", "out.avi"},
       {"--bogus", "-i", "in.avi", "out.avi"},
+      {"--log", "loud", "-i", "in.avi", "out.avi"},
   };
   for (const CommandArgs& args : bad) {
     std::string error;
