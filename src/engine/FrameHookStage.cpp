@@ -10,24 +10,32 @@
 namespace quadrel {
 namespace {
 
-// The writable picture the hook's result goes into: same size and format as the
-// decoded one; its buffer is reused unless an encoder still holds it.
+// A writable picture for the hook's result, of the decoded picture's size and format.
+// Encoders may still hold earlier ones, so a few are kept and one nobody holds is
+// reused: no allocation and no copy per frame once the run has settled.
 AVFrame* HookPicture(TaskState& state, const AVFrame& decoded) {
-  if (!state.hookFrame) state.hookFrame = MakeFrame();
-  AVFrame* picture = state.hookFrame.get();
-  if (picture->width != decoded.width || picture->height != decoded.height || picture->format != decoded.format) {
-    av_frame_unref(picture);
+  constexpr std::size_t kMostPictures = 8;
+  AVFrame* picture = nullptr;
+  for (FramePtr& frame : state.hookFrames) {
+    const bool sameShape =
+        frame->width == decoded.width && frame->height == decoded.height && frame->format == decoded.format;
+    if (sameShape && av_frame_is_writable(frame.get())) {
+      picture = frame.get();
+      break;
+    }
+  }
+  if (!picture) {
+    if (state.hookFrames.size() >= kMostPictures) state.hookFrames.erase(state.hookFrames.begin());
+    state.hookFrames.push_back(MakeFrame());
+    picture = state.hookFrames.back().get();
     picture->width = decoded.width;
     picture->height = decoded.height;
     picture->format = decoded.format;
     if (av_frame_get_buffer(picture, 0) < 0) {
       TaskLog(TaskLogLevel::Error, "hook buf malloc error.");
-      av_frame_unref(picture);
+      state.hookFrames.pop_back();
       return nullptr;
     }
-  } else if (av_frame_make_writable(picture) < 0) {
-    TaskLog(TaskLogLevel::Error, "hook buf malloc error.");
-    return nullptr;
   }
   av_frame_copy_props(picture, &decoded);
   return picture;

@@ -172,7 +172,7 @@ struct TaskState {
   // frame hook and preview conversion
   FrameBitmapConverter hookConverter;
   Bitmap24 hookBitmap;
-  FramePtr hookFrame;            // the picture the hook wrote back
+  std::vector<FramePtr> hookFrames;  // pictures the hook wrote back (reused once no encoder holds them)
   FramePtr decodedFrame;         // reused by the decoders
   FrameBitmapConverter previewConverter;
   Bitmap24 previewBitmap;
