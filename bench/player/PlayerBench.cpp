@@ -33,14 +33,26 @@ int main(int argc, char** argv) {
       status = 1;
       continue;
     }
-    while (!ended) MainThread().WaitAndProcessMessages(std::chrono::milliseconds(20));
+    // Drops per second of playback, to tell a slow start from steady trouble.
+    std::string timeline;
+    auto nextSample = start + std::chrono::seconds(1);
+    int64_t droppedBefore = 0;
+    while (!ended) {
+      MainThread().WaitAndProcessMessages(std::chrono::milliseconds(20));
+      if (std::chrono::steady_clock::now() >= nextSample) {
+        const int64_t dropped = player.Statistics().dropped;
+        timeline += " " + std::to_string(dropped - droppedBefore);
+        droppedBefore = dropped;
+        nextSample += std::chrono::seconds(1);
+      }
+    }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const TPlaybackStatistics stats = player.Statistics();
     player.Stop(true);
-    std::printf("%s %dx%d: wall=%.2fs shown=%lld dropped=%lld late_max_ms=%.1f av_diff_max_ms=%.1f av_diff_mean_ms=%.1f\n",
+    std::printf("%s %dx%d: wall=%.2fs shown=%lld dropped=%lld late_max_ms=%.1f av_diff_max_ms=%.1f av_diff_mean_ms=%.1f drops_per_second:%s\n",
                 argv[i], width, height, seconds, static_cast<long long>(stats.shown),
                 static_cast<long long>(stats.dropped), stats.lateMaxMs, stats.avDiffMaxMs,
-                stats.avSamples ? stats.avDiffSumMs / stats.avSamples : 0.0);
+                stats.avSamples ? stats.avDiffSumMs / stats.avSamples : 0.0, timeline.c_str());
   }
   return status;
 }

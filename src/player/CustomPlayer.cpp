@@ -433,6 +433,8 @@ void TCustomPlayer::DeliverHook(PlaybackState& s, AVFrame& picture, double pts) 
     handler = onHook_;
   }
   if (!handler) return;
+  // The decoder may still hold the picture as a reference: paint on a copy of our own.
+  if (av_frame_make_writable(&picture) < 0) return;
   if (!hookToRgb_.ToBitmap(picture, hookBitmap_)) {
     PlayerLogError("Cannot initialize the toRGB conversion context");
     return;

@@ -100,7 +100,7 @@ const AVFrame* WithSubtitle(PlaybackState& s, const AVFrame& picture, double pts
 void DisplayPicture(PlaybackState& s, const AVFrame& picture, double pts) {
   const PictureRect rect = FitPicture(s.host.AspectSetting(), picture.sample_aspect_ratio.num,
                                       picture.sample_aspect_ratio.den, picture.width, picture.height, s.width, s.height);
-  std::memset(s.canvas.Bits(), 0, s.canvas.ByteSize());
+  if (rect.width != s.width || rect.height != s.height) std::memset(s.canvas.Bits(), 0, s.canvas.ByteSize());
   s.displayConverter.ScaleInto(*WithSubtitle(s, picture, pts), s.canvas, rect);
   s.host.Surface()->Present(s.canvas);
 }

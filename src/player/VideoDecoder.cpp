@@ -60,6 +60,8 @@ bool BuildFilter(PlaybackState& s, VideoFilter& filter, const AVFrame& frame) {
 
 // The delay before this picture, corrected against the master clock; FrameTimer moves on by it.
 double TargetTime(PlaybackState& s, double pts) {
+  // The wait for the first picture after a flush is not lateness: its time starts now.
+  if (s.frameLastPts == static_cast<double>(AV_NOPTS_VALUE)) s.frameTimer = NowSeconds();
   double delay = pts - s.frameLastPts;
   if (delay <= 0 || delay >= kNoSyncThreshold)
     delay = s.frameLastDelay;
@@ -95,7 +97,7 @@ bool QueuePicture(PlaybackState& s, AVFrame& picture, double pts, int64_t pos) {
   if (!slot.picture) slot.picture.reset(av_frame_alloc());
   av_frame_unref(slot.picture.get());
   av_frame_move_ref(slot.picture.get(), &picture);
-  if (av_frame_make_writable(slot.picture.get()) >= 0) s.host.DeliverHook(s, *slot.picture, pts);
+  s.host.DeliverHook(s, *slot.picture, pts);
   slot.pts = pts;
   slot.pos = pos;
   const double target = TargetTime(s, pts);
