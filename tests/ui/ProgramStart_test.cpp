@@ -11,6 +11,7 @@
 
 #include "common/ScopedEnv.h"
 #include "common/TestMedia.h"
+#include "platform/ExecutablePath.h"
 
 extern char** environ;
 
@@ -18,7 +19,9 @@ namespace quadrel {
 namespace {
 
 TEST(ProgramStart, TheDesktopProgramStartsWithAFreshConfigFolder) {
-  const std::string program = (test::BinDir() / "quadrel").string();
+  // built beside the test programs
+  std::string program = (test::BinDir() / "quadrel").string();
+  if (!std::filesystem::exists(program)) program = platform::ExecutableDir() + "/quadrel";
   if (!std::filesystem::exists(program)) GTEST_SKIP() << "quadrel not built";
   test::ScratchDir config;
   test::ScratchDir home;
