@@ -33,6 +33,12 @@ function(quadrel_tests name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 600
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;QUADREL_SHUTDOWN_COMMAND=true;QUADREL_MEDIA_DIR=${QUADREL_MEDIA_DIR};QUADREL_TEST_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+    PROPERTIES TIMEOUT 600)
+  # The environment is a list, which the discovery call would split apart; so it is set
+  # by a file that runs after the discovered tests are defined.
+  set(env_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${env_file} "set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"\
+QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;QUADREL_SHUTDOWN_COMMAND=true;\
+QUADREL_MEDIA_DIR=${QUADREL_MEDIA_DIR};QUADREL_TEST_BIN_DIR=${CMAKE_BINARY_DIR}/bin\")\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_file})
 endfunction()
