@@ -20,7 +20,12 @@ std::string CurrentCodecName(const std::string& name) {
 const AVCodec* FindNamedCodec(const std::string& name, AVMediaType type, bool encoder, int strictness,
                               std::string& error) {
   const char* kind = encoder ? "encoder" : "decoder";
-  const std::string current = CurrentCodecName(name);
+  std::string current = CurrentCodecName(name);
+  // The built-in Vorbis encoder is experimental; older option sets that name it mean
+  // the library encoder, which every build with Vorbis support has.
+  if (encoder && current == "vorbis" && strictness > FF_COMPLIANCE_EXPERIMENTAL &&
+      avcodec_find_encoder_by_name("libvorbis"))
+    current = "libvorbis";
   const AVCodec* codec =
       encoder ? avcodec_find_encoder_by_name(current.c_str()) : avcodec_find_decoder_by_name(current.c_str());
   if (!codec) {
