@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -88,6 +89,10 @@ class NullAudioDevice final : public AudioDevice {
 }  // namespace
 
 std::unique_ptr<AudioDevice> OpenSdlAudio(int sampleRate, int channels, AudioPull pull, std::string& error) {
+  // SDL's dummy driver asks for the next buffer after whole milliseconds (21 for 21.3),
+  // so a sound clock on it runs fast; the silent device keeps real time.
+  if (const char* driver = SDL_GetCurrentAudioDriver(); driver && std::string_view(driver) == "dummy")
+    return OpenNullAudio(sampleRate, channels, std::move(pull));
   auto device = std::make_unique<SdlAudioDevice>(std::move(pull));
   if (!device->Open(sampleRate, channels, error)) return nullptr;
   return device;

@@ -14,6 +14,9 @@ extern "C" {
 namespace quadrel {
 namespace {
 
+// A video whose pictures do not come (a broken stream) does not keep the sound waiting longer.
+constexpr int64_t kSoundHoldLimitUs = 1000000;
+
 // Makes the converter from the frame's format to the device's when the frame's differs.
 bool PrepareResampler(PlaybackState& s, const AVFrame& frame) {
   const int channels = frame.ch_layout.nb_channels;
@@ -99,8 +102,21 @@ int DecodeAudioChunk(PlaybackState& s) {
 
 }  // namespace
 
+void HoldSound(PlaybackState& s) {
+  s.soundFlowing = false;
+  s.soundHeldSince = av_gettime_relative();
+}
+
+void ReleaseSound(PlaybackState& s) { s.soundHeldSince = 0; }
+
 void AudioCallback(PlaybackState& s, uint8_t* stream, int len) {
-  s.lastCallbackTime = av_gettime_relative();
+  const int64_t now = av_gettime_relative();
+  s.lastCallbackTime = now;
+  if (const int64_t held = s.soundHeldSince) {
+    if (now - held < kSoundHoldLimitUs) return;  // the device's buffer is already silent
+    s.soundHeldSince = 0;
+  }
+  bool decoded = false;
   while (len > 0) {
     int index = s.audioBufferIndex;
     int size = s.audioBufferSize;
@@ -113,6 +129,7 @@ void AudioCallback(PlaybackState& s, uint8_t* stream, int len) {
         size = kSilenceBytes;
       } else {
         size = chunk;
+        decoded = true;
         if (s.showAudio == 1)
           s.sampleRing.Append(reinterpret_cast<const int16_t*>(s.audioBuffer.data()), size / 2);
       }
@@ -128,13 +145,24 @@ void AudioCallback(PlaybackState& s, uint8_t* stream, int len) {
     stream += count;
     s.audioBufferIndex = index + count;
   }
+  // Set last, so whoever waits for it reads a clock that is whole.
+  if (decoded) s.soundFlowing = true;
 }
 
 double AudioClockNow(const PlaybackState& s) {
   const int pending = s.audioBufferSize - s.audioBufferIndex;
   const double bytesPerSecond = static_cast<double>(s.audioRate) * 2.0 * s.audioChannels;
   double clock = s.audioClock;
-  if (bytesPerSecond > 0) clock -= pending / bytesPerSecond;
+  if (bytesPerSecond <= 0) return clock;
+  clock -= pending / bytesPerSecond;
+  // What is heard lags what the device was handed by the device's buffer; between two
+  // calls for more sound it moves on with real time instead of in steps of a buffer.
+  const int64_t callback = s.lastCallbackTime;
+  if (callback && !s.paused && s.hardwareBufferSize > 0) {
+    const double buffered = s.hardwareBufferSize / bytesPerSecond;
+    const double since = static_cast<double>(av_gettime_relative() - callback) / 1000000.0;
+    clock -= buffered - std::clamp(since, 0.0, buffered);
+  }
   return clock;
 }
 

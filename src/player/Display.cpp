@@ -49,6 +49,18 @@ bool OpenSurface(PlaybackState& s, bool force) {
   return true;
 }
 
+// Opens the surface for the filter graph's picture size and readies the scaler, so
+// the first picture is shown as quickly as the others.
+void PrepareSurface(PlaybackState& s) {
+  if (!s.settings.disableDisplay && OpenSurface(s, false)) {
+    const int width = s.sinkWidth, height = s.sinkHeight;
+    const PictureRect rect =
+        FitPicture(s.host.AspectSetting(), s.sinkSarNum, s.sinkSarDen, width, height, s.width, s.height);
+    s.displayConverter.Prepare(width, height, AV_PIX_FMT_YUV420P, rect);
+  }
+  s.surfaceReady = true;
+}
+
 // Frees subtitles whose time is over (event loop thread).
 void ExpireSubtitles(PlaybackState& s) {
   std::lock_guard<std::mutex> guard(s.subtitleLock);
@@ -169,9 +181,9 @@ void RefreshStep(PlaybackState& s, bool consume) {
   bool droppedAny = false;
   for (;;) {
     const bool afterSeek = s.afterSeek;
-    double pts, target, nextTarget;
-    int64_t pos;
-    int size;
+    double pts = 0, target = 0, nextTarget = 0;
+    int64_t pos = -1;
+    int size = 0;
     {
       std::lock_guard<std::mutex> guard(s.pictureLock);
       size = s.pictureSize;
@@ -264,6 +276,9 @@ bool HandleLoopEvent(PlaybackState& s, const LoopEventItem& event) {
       break;
     case LoopEvent::Exposed:
       if (s.paused) RefreshStep(s, false); else Redisplay(s);
+      break;
+    case LoopEvent::Allocate:
+      PrepareSurface(s);
       break;
     case LoopEvent::Refresh:
       RefreshStep(s, true);

@@ -14,6 +14,12 @@ bool HeadlessSurface::Open(int width, int height) {
   width_ = width;
   height_ = height;
   ++opens_;
+  // The memory of a picture this size is taken (and touched) now rather than at the first picture.
+  if (width > 0 && height > 0) {
+    last_.Resize(width, height);
+    std::memset(last_.Bits(), 0, last_.ByteSize());
+  }
+  shown_ = false;
   return width > 0 && height > 0;
 }
 
@@ -21,12 +27,13 @@ void HeadlessSurface::Present(const Bitmap24& picture) {
   std::lock_guard<std::mutex> guard(lock_);
   last_.Resize(picture.Width(), picture.Height());
   if (!picture.Empty()) std::memcpy(last_.Bits(), picture.Bits(), picture.ByteSize());
+  shown_ = true;
   ++presents_;
 }
 
 Bitmap24 HeadlessSurface::LastPicture() const {
   std::lock_guard<std::mutex> guard(lock_);
-  return last_;
+  return shown_ ? last_ : Bitmap24();
 }
 
 int64_t HeadlessSurface::PresentCount() const {

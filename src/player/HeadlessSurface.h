@@ -31,6 +31,7 @@ class HeadlessSurface final : public PlayerSurface {
   int opens_ = 0;                // guarded by lock_
   int64_t presents_ = 0;         // guarded by lock_
   Bitmap24 last_;                // guarded by lock_
+  bool shown_ = false;           // a picture was presented since the open; guarded by lock_
 };
 
 }  // namespace quadrel

@@ -12,6 +12,7 @@ enum class LoopEvent {
   SurfaceQuit = 12,   // the player's own window was closed
   Resized = 16,       // the surface took a new size
   Exposed = 17,       // the surface needs its picture again
+  Allocate = 24,      // the picture size is known: get the surface ready for it
   Refresh = 25,       // time to look at the picture queue
   Quit = 26,          // close the file and leave the loop
   Reconfigure = 27,   // the display aspect changed: rebuild the surface and redraw

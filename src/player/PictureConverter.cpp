@@ -16,9 +16,19 @@ bool PictureConverter::ScaleInto(const AVFrame& picture, Bitmap24& canvas, const
   if (picture.width <= 0 || picture.height <= 0 || rect.width <= 0 || rect.height <= 0) return false;
   if (rect.x < 0 || rect.y < 0 || rect.x + rect.width > canvas.Width() || rect.y + rect.height > canvas.Height())
     return false;
-  SwsContext* ctx = sws_getCachedContext(scaler_.release(), picture.width, picture.height,
-                                         static_cast<AVPixelFormat>(picture.format), rect.width, rect.height,
-                                         AV_PIX_FMT_BGR24, kScaleFlags, nullptr, nullptr, nullptr);
+  if (!Prepare(picture.width, picture.height, picture.format, rect)) return false;
+  sws_scale(scaler_.get(), picture.data, picture.linesize, 0, picture.height, scratch_->data, scratch_->linesize);
+  for (int y = 0; y < rect.height; ++y)
+    std::memcpy(canvas.Row(rect.y + y) + rect.x * 3, scratch_->data[0] + y * scratch_->linesize[0],
+                static_cast<size_t>(rect.width) * 3);
+  return true;
+}
+
+bool PictureConverter::Prepare(int width, int height, int format, const PictureRect& rect) {
+  if (width <= 0 || height <= 0 || rect.width <= 0 || rect.height <= 0) return false;
+  SwsContext* ctx = sws_getCachedContext(scaler_.release(), width, height, static_cast<AVPixelFormat>(format),
+                                         rect.width, rect.height, AV_PIX_FMT_BGR24, kScaleFlags, nullptr, nullptr,
+                                         nullptr);
   scaler_.reset(ctx);
   if (!ctx) return false;
   // The scaler may write whole blocks past the end of a row, so it writes into a
@@ -33,11 +43,9 @@ bool PictureConverter::ScaleInto(const AVFrame& picture, Bitmap24& canvas, const
       scratch_.reset();
       return false;
     }
+    // Touched now, so the first picture does not wait for the memory.
+    std::memset(scratch_->data[0], 0, static_cast<size_t>(scratch_->linesize[0]) * static_cast<size_t>(rect.height));
   }
-  sws_scale(ctx, picture.data, picture.linesize, 0, picture.height, scratch_->data, scratch_->linesize);
-  for (int y = 0; y < rect.height; ++y)
-    std::memcpy(canvas.Row(rect.y + y) + rect.x * 3, scratch_->data[0] + y * scratch_->linesize[0],
-                static_cast<size_t>(rect.width) * 3);
   return true;
 }
 

@@ -14,6 +14,8 @@ class PictureConverter {
   bool FromBitmap(const Bitmap24& bitmap, AVFrame& picture);
   // The picture scaled into a rectangle of the canvas; the rest of the canvas is untouched.
   bool ScaleInto(const AVFrame& picture, Bitmap24& canvas, const PictureRect& rect);
+  // Makes the scaler and its memory for pictures of this size and format ahead of the first one.
+  bool Prepare(int width, int height, int format, const PictureRect& rect);
 
  private:
   SwsPtr scaler_;

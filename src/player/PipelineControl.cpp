@@ -113,6 +113,7 @@ void ExecuteSeek(PlaybackState& s) {
       s.subtitleQueue.PutFlushMarker();
     }
     if (s.videoIndex >= 0) {
+      HoldSound(s);
       s.videoQueue.Flush();
       s.videoQueue.PutFlushMarker();
       s.flushedAfterSeek = false;

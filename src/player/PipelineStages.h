@@ -15,6 +15,10 @@ void CloseStream(PlaybackState& state, int streamIndex);
 // Fills len bytes for the sound device (SDL's audio thread).
 void AudioCallback(PlaybackState& state, uint8_t* stream, int len);
 
+// Sound waits (silent) until the first picture after a flush is queued, at most a second.
+void HoldSound(PlaybackState& state);
+void ReleaseSound(PlaybackState& state);
+
 // Runs the seek the player asked for (reading thread).
 void ExecuteSeek(PlaybackState& state);
 

@@ -106,6 +106,9 @@ struct PlaybackState {
   std::atomic<int> audioBufferIndex{0};
   std::atomic<double> audioClock{0};
   std::atomic<int64_t> lastCallbackTime{0};   // µs, 0 = none
+  // Sound waits for the first picture after the open or a seek, so both start together.
+  std::atomic<int64_t> soundHeldSince{0};     // µs, 0 = not held
+  std::atomic<bool> soundFlowing{false};      // a decoded chunk went to the device since the hold
 
   // Audio display.
   std::atomic<int> showAudio{0};   // 0 none, 1 waveform
@@ -145,6 +148,8 @@ struct PlaybackState {
   float skipFramesIndex = 0;       // video thread only
   std::atomic<bool> refreshPending{false};
   std::atomic<int> sinkWidth{0}, sinkHeight{0};   // the filter graph's picture size
+  std::atomic<int> sinkSarNum{0}, sinkSarDen{1};  // and its sample aspect ratio
+  std::atomic<bool> surfaceReady{true};           // the display is ready for the sink's pictures
   int videoWidth = 0, videoHeight = 0;            // the decoder's picture size at open
 
   // Drawing: event loop thread only.

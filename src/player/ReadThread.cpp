@@ -71,8 +71,10 @@ bool OpenInput(PlaybackState& state, InputFormatPtr& input) {
   const int subtitleChoice =
       video ? av_find_best_stream(raw, AVMEDIA_TYPE_SUBTITLE, -1, videoChoice >= 0 ? videoChoice : -1, nullptr, 0)
             : -1;
+  if (videoChoice >= 0) HoldSound(state);
   if (audioChoice >= 0) OpenStream(state, audioChoice);
   if (videoChoice >= 0) OpenStream(state, videoChoice);
+  if (state.videoIndex < 0) ReleaseSound(state);
   if (subtitleChoice >= 0) OpenStream(state, subtitleChoice);
   if (state.audioIndex < 0 && state.videoIndex < 0) {
     state.host.SetLastErrorText(state.fileName + ": could not open codecs, no stream to play.");

@@ -1,6 +1,7 @@
 // The video decoding thread: packets to pictures through the filter graph (which
 // hands out planar YUV 4:2:0), each picture timed against the master clock and
 // queued for the display.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -19,6 +20,10 @@ namespace quadrel {
 namespace {
 
 constexpr int kScaleFlags = SWS_BICUBIC;
+// The longest a first picture waits for its sound to start.
+constexpr double kSoundStartWait = 0.25;
+// The longest a picture waits for the display to get ready for its size.
+constexpr double kSurfaceWait = 0.5;
 
 struct VideoFilter {
   FilterGraphPtr graph;
@@ -55,13 +60,37 @@ bool BuildFilter(PlaybackState& s, VideoFilter& filter, const AVFrame& frame) {
   filter.sar = frame.sample_aspect_ratio;
   s.sinkWidth = av_buffersink_get_w(filter.sink);
   s.sinkHeight = av_buffersink_get_h(filter.sink);
+  const AVRational sinkSar = av_buffersink_get_sample_aspect_ratio(filter.sink);
+  s.sinkSarNum = sinkSar.num;
+  s.sinkSarDen = sinkSar.den;
+  if (s.loopEvents) {
+    s.surfaceReady = false;
+    s.loopEvents->Push(LoopEvent::Allocate);
+  }
   return true;
+}
+
+// Lets the held sound go with the first picture after a flush; how long the picture
+// waits for the sound of its time to be heard, in seconds.
+double StartSound(PlaybackState& s, double pts) {
+  if (!s.soundHeldSince || s.audioIndex < 0) return 0;
+  ReleaseSound(s);
+  if (s.paused) return 0;
+  const double giveUp = NowSeconds() + kSoundStartWait;
+  while (!s.soundFlowing && !s.videoQueue.Aborted() && NowSeconds() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (!s.soundFlowing) return 0;
+  return std::clamp(pts - AudioClockNow(s), 0.0, kSoundStartWait);
 }
 
 // The delay before this picture, corrected against the master clock; FrameTimer moves on by it.
 double TargetTime(PlaybackState& s, double pts) {
-  // The wait for the first picture after a flush is not lateness: its time starts now.
-  if (s.frameLastPts == static_cast<double>(AV_NOPTS_VALUE)) s.frameTimer = NowSeconds();
+  // The wait for the first picture after a flush is not lateness: its time starts now,
+  // or when its sound is heard.
+  if (s.frameLastPts == static_cast<double>(AV_NOPTS_VALUE)) {
+    const double wait = StartSound(s, pts);
+    s.frameTimer = NowSeconds() + wait;
+  }
   double delay = pts - s.frameLastPts;
   if (delay <= 0 || delay >= kNoSyncThreshold)
     delay = s.frameLastDelay;
@@ -100,6 +129,10 @@ bool QueuePicture(PlaybackState& s, AVFrame& picture, double pts, int64_t pos) {
   s.host.DeliverHook(s, *slot.picture, pts);
   slot.pts = pts;
   slot.pos = pos;
+  // A picture is timed once the display is ready for it: readying takes a while.
+  const double giveUp = NowSeconds() + kSurfaceWait;
+  while (!s.surfaceReady && !s.pictureQueueAborted && NowSeconds() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   const double target = TargetTime(s, pts);
 
   guard.lock();
@@ -221,7 +254,10 @@ void RunVideoThread(PlaybackState& s) {
       if (KeepPicture(s) && !FilterAndQueue(s, filter, *decoded, *filtered)) return;
       av_frame_unref(decoded.get());
     }
-    if (end && !gotPicture && !s.endReported) s.host.UpdatePosition(s);
+    if (end && !gotPicture) {
+      ReleaseSound(s);  // no picture is coming: the sound plays on alone
+      if (!s.endReported) s.host.UpdatePosition(s);
+    }
   }
 }
 
