@@ -72,6 +72,7 @@ void ExpireSubtitles(PlaybackState& s) {
     }
     s.subtitleStreamChanged = false;
     s.subtitleChanged.notify_all();
+    if (s.textSubtitles) s.textSubtitles->Clear();
     return;
   }
   const double now = s.videoCurrentPts;
@@ -91,9 +92,27 @@ void ExpireSubtitles(PlaybackState& s) {
   }
 }
 
+// The picture with the text on screen at its time drawn over it, or the picture itself.
+const AVFrame* WithText(PlaybackState& s, const AVFrame& picture, double pts) {
+  {
+    std::lock_guard<std::mutex> guard(s.subtitleLock);
+    if (s.subtitleSize > 0) {
+      SubtitleSlot& first = s.subtitles[s.subtitleRead];
+      if (!first.laidOut && first.pts + first.subtitle.start_display_time / 1000.0 <= pts) {
+        s.textSubtitles->Add(first.subtitle, first.pts);
+        first.laidOut = true;
+      }
+    }
+  }
+  if (!s.blendScratch) s.blendScratch.reset(av_frame_alloc());
+  if (!s.blendScratch || !s.textSubtitles->Draw(picture, pts, *s.blendScratch)) return &picture;
+  return s.blendScratch.get();
+}
+
 // The picture with the subtitle due now blended in, or the picture itself.
 const AVFrame* WithSubtitle(PlaybackState& s, const AVFrame& picture, double pts) {
   if (s.subtitleIndex < 0) return &picture;
+  if (s.textSubtitles) return WithText(s, picture, pts);
   std::lock_guard<std::mutex> guard(s.subtitleLock);
   if (s.subtitleSize == 0) return &picture;
   const SubtitleSlot& first = s.subtitles[s.subtitleRead];

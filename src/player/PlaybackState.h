@@ -19,6 +19,7 @@
 #include "player/PictureConverter.h"
 #include "player/PipelineHost.h"
 #include "player/SampleRing.h"
+#include "player/TextSubtitles.h"
 
 namespace quadrel {
 
@@ -43,6 +44,7 @@ struct PictureSlot {
 struct SubtitleSlot {
   double pts = 0;
   AVSubtitle subtitle{};
+  bool laidOut = false;  // a text subtitle's events went to the text layout (event loop thread)
 };
 
 struct PlaybackState {
@@ -125,6 +127,7 @@ struct PlaybackState {
   std::condition_variable subtitleChanged;
   SubtitleSlot subtitles[kSubtitleSlots];
   int subtitleSize = 0, subtitleRead = 0, subtitleWrite = 0;
+  std::unique_ptr<TextSubtitles> textSubtitles;  // made at open; then event loop thread only
 
   // Video.
   int videoIndex = -1;

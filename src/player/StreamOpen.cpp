@@ -93,6 +93,7 @@ bool OpenStream(PlaybackState& state, int streamIndex) {
       state.subtitleIndex = streamIndex;
       state.subtitleStream = stream;
       state.subtitleCodec = std::move(codec);
+      state.textSubtitles = TextSubtitles::Create(*state.subtitleCodec, *state.container);
       state.subtitleQueue.Init();
       state.subtitleThread = std::thread([&state] { RunSubtitleThread(state); });
       break;

@@ -29,6 +29,7 @@ void RunSubtitleThread(PlaybackState& s) {
     int gotSubtitle = 0;
     const int used = avcodec_decode_subtitle2(codec, &slot.subtitle, &gotSubtitle, item.packet.get());
     if (used < 0 || !gotSubtitle) continue;
+    slot.laidOut = false;
     const AVPacket& packet = *item.packet;
     slot.pts = packet.pts != AV_NOPTS_VALUE ? static_cast<double>(packet.pts) * av_q2d(s.subtitleStream->time_base) : 0;
     if (slot.subtitle.format == 0) {

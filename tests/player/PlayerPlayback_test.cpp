@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
+#include <vector>
 
 #include "PlayerHarness.h"
 #include "common/TestMedia.h"
@@ -88,6 +90,52 @@ TEST(PlayerPlayback, PauseHoldsThePositionAndResumeGoesOn) {
   }
   EXPECT_EQ(pauses, 1);
   EXPECT_EQ(resumes, 1);
+}
+
+TEST(PlayerPlayback, OpenedPausedShowsTheStartAndWaitsForResume) {
+  PlayerHarness h;
+  ASSERT_TRUE(h.player->Open(test::MediaFile("clip_mpeg4_mp3.avi"), h.surface.get(), true));
+  ASSERT_TRUE(h.WaitFor(psPause, 5s));
+  EXPECT_TRUE(h.player->Paused());
+  test::PumpFor(400ms);
+  EXPECT_GT(h.surface->PresentCount(), 0);
+  EXPECT_LE(h.player->Position(), 200000);
+  h.player->Resume();
+  ASSERT_TRUE(h.WaitFor(psEnd));
+  h.player->Stop(true);
+  ASSERT_GE(h.states.size(), 4u);
+  EXPECT_EQ(h.states[0], psPlay);
+  EXPECT_EQ(h.states[1], psPause);
+  EXPECT_EQ(h.states[2], psResume);
+}
+
+// Rows of the surface's picture that differ from the bare picture shown.
+std::vector<int> RowsWithText(const Bitmap24& onSurface, const Bitmap24& bare) {
+  std::vector<int> rows;
+  EXPECT_EQ(onSurface.Width(), bare.Width());
+  EXPECT_EQ(onSurface.Height(), bare.Height());
+  if (onSurface.Width() != bare.Width() || onSurface.Height() != bare.Height()) return rows;
+  for (int y = 0; y < bare.Height(); ++y)
+    if (std::memcmp(onSurface.Row(y), bare.Row(y), static_cast<size_t>(bare.Width()) * 3) != 0) rows.push_back(y);
+  return rows;
+}
+
+TEST(PlayerPlayback, TextSubtitlesAreDrawnOnlyWhileDue) {
+  // "Hello subtitle" from 0.52 s to 2.02 s, near the bottom of a 320 x 240 picture.
+  PlayerHarness h;
+  ASSERT_TRUE(h.player->Open(test::MediaFile("clip_with_subs.mkv"), h.surface.get(), true));
+  ASSERT_TRUE(h.WaitFor(psPause, 5s));
+  test::PumpFor(200ms);
+  EXPECT_TRUE(RowsWithText(h.surface->LastPicture(), h.player->CurrentFrame()).empty());
+
+  h.player->Resume();
+  ASSERT_TRUE(test::PumpUntil([&] { return h.player->Position() >= 900000; }, 5s));
+  h.player->Pause();
+  test::PumpFor(200ms);
+  const std::vector<int> rows = RowsWithText(h.surface->LastPicture(), h.player->CurrentFrame());
+  EXPECT_GE(rows.size(), 8u);
+  for (int y : rows) EXPECT_GT(y, 160) << "text outside the bottom third";
+  h.player->Stop(true);
 }
 
 TEST(PlayerPlayback, SeekMovesThePosition) {

@@ -75,5 +75,27 @@ TEST(SubtitleBlend, OddEdgesAndOversizedRectanglesStayInside) {
   EXPECT_EQ(big.Luma(7, 7), 235);
 }
 
+TEST(SubtitleBlend, TextMasksAreCutAtThePictureEdgesAndKeepTheirOpacity) {
+  const std::vector<uint8_t> solid(16, 255);  // a 4 x 4 mask, fully covered
+  Fixture corner(0, 0, 1, 1, 0);
+  BlendAlphaMask(*corner.picture, solid.data(), 4, 4, 4, -2, -2, 0xffffff00u);  // opaque white
+  EXPECT_EQ(corner.Luma(0, 0), 235);
+  EXPECT_EQ(corner.Luma(1, 1), 235);
+  EXPECT_EQ(corner.Luma(2, 2), 128);
+  BlendAlphaMask(*corner.picture, solid.data(), 4, 4, 4, 6, 6, 0xffffff00u);  // cut at the far corner
+  EXPECT_EQ(corner.Luma(7, 7), 235);
+  EXPECT_EQ(corner.Luma(5, 5), 128);
+  BlendAlphaMask(*corner.picture, solid.data(), 4, 4, 4, 20, 20, 0xffffff00u);  // wholly outside
+
+  Fixture clear(0, 0, 1, 1, 0);
+  BlendAlphaMask(*clear.picture, solid.data(), 4, 4, 4, 2, 2, 0xffffffffu);  // fully transparent colour
+  EXPECT_EQ(clear.Luma(3, 3), 128);
+
+  Fixture half(0, 0, 1, 1, 0);
+  const std::vector<uint8_t> halfMask(16, 128);
+  BlendAlphaMask(*half.picture, halfMask.data(), 4, 4, 4, 2, 2, 0xffffff00u);
+  EXPECT_NEAR(half.Luma(3, 3), (128 * 127 + 235 * 128) / 255, 1);
+}
+
 }  // namespace
 }  // namespace quadrel
