@@ -1,5 +1,6 @@
 #include "engine/RunProgress.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/FFmpegTask.h"
@@ -40,8 +41,13 @@ void ReportProgress(TCustomFFmpeg& task, int fileIndex, bool final) {
   }
   if (seconds < 0.01) seconds = 0.01;
   int64_t size = 0;
-  if (!state.outputs.empty() && state.outputs[0]->context && state.outputs[0]->context->pb)
-    size = std::max<int64_t>(0, avio_tell(state.outputs[0]->context->pb));
+  if (!state.outputs.empty() && state.outputs[0]->context && state.outputs[0]->context->pb) {
+    AVIOContext* pb = state.outputs[0]->context->pb;
+    size = std::max<int64_t>(0, avio_tell(pb));
+    // Muxers that go back to finish their headers (AVI, for one) leave the position
+    // there after the trailer: the file's own size is the one to report.
+    if (final) size = std::max(size, avio_size(pb));
+  }
   const bool callback = static_cast<bool>(task.OnProgress);
   if (callback || verbosity > 0 || final) {
     const double bitRate = static_cast<double>(size) * 8 / seconds / 1000;

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -211,28 +213,32 @@ TEST(Stop, ATaskThatNeverRanLeavesNoFile) {
 }
 
 TEST(Progress, FiguresGrowAndTheFinalReportClosesTheRun) {
-  test::ScratchDir dir;
-  TOutputOptions options;
-  options.VideoCodec = "mpeg4";
-  options.AudioCodec = "aac";
-  options.RecordingTime = 2000000;
-  auto task = test::PrepareTask(test::MediaFile("clip_h264_aac.mp4"), dir.File("out.mp4"), options);
-  ASSERT_TRUE(task);
-  task->SetProgressInterval(0);
-  std::vector<TProgressInfo> reports;
-  task->OnProgress = [&](TCustomFFmpeg&, const TProgressInfo& info) { reports.push_back(info); };
-  task->Run();
-  ASSERT_TRUE(task->Finished()) << task->FailureMessage();
-  ASSERT_GE(reports.size(), 3u);
-  EXPECT_EQ(reports.back().FileIndex, -1);
-  EXPECT_EQ(reports.back().TotalDuration, 2000000);
-  EXPECT_NEAR(reports.back().FrameNumber, 60, 1);
-  EXPECT_NEAR(reports.back().CurrentDuration / 1e6, 2.0, 0.1);
-  EXPECT_EQ(reports.back().CurrentSize, static_cast<int64_t>(fs::file_size(dir.File("out.mp4"))));
-  for (size_t i = 1; i < reports.size(); ++i) {
-    EXPECT_GE(reports[i].FrameNumber, reports[i - 1].FrameNumber);
-    EXPECT_GE(reports[i].CurrentSize, reports[i - 1].CurrentSize);
-    EXPECT_GE(reports[i].FrameNumber, 1) << "no report before the first picture";
+  // AVI goes back to its headers at the end: the final size is still the file's.
+  for (const auto& [name, audio] : {std::pair{"out.mp4", "aac"}, std::pair{"out.avi", "libmp3lame"}}) {
+    SCOPED_TRACE(name);
+    test::ScratchDir dir;
+    TOutputOptions options;
+    options.VideoCodec = "mpeg4";
+    options.AudioCodec = audio;
+    options.RecordingTime = 2000000;
+    auto task = test::PrepareTask(test::MediaFile("clip_h264_aac.mp4"), dir.File(name), options);
+    ASSERT_TRUE(task);
+    task->SetProgressInterval(0);
+    std::vector<TProgressInfo> reports;
+    task->OnProgress = [&](TCustomFFmpeg&, const TProgressInfo& info) { reports.push_back(info); };
+    task->Run();
+    ASSERT_TRUE(task->Finished()) << task->FailureMessage();
+    ASSERT_GE(reports.size(), 3u);
+    EXPECT_EQ(reports.back().FileIndex, -1);
+    EXPECT_EQ(reports.back().TotalDuration, 2000000);
+    EXPECT_NEAR(reports.back().FrameNumber, 60, 1);
+    EXPECT_NEAR(reports.back().CurrentDuration / 1e6, 2.0, 0.1);
+    EXPECT_EQ(reports.back().CurrentSize, static_cast<int64_t>(fs::file_size(dir.File(name))));
+    for (size_t i = 1; i < reports.size(); ++i) {
+      EXPECT_GE(reports[i].FrameNumber, reports[i - 1].FrameNumber);
+      EXPECT_GE(reports[i].CurrentSize, reports[i - 1].CurrentSize);
+      EXPECT_GE(reports[i].FrameNumber, 1) << "no report before the first picture";
+    }
   }
 }
 
