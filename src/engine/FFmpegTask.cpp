@@ -28,7 +28,7 @@ TaskState::~TaskState() = default;
 namespace {
 
 void CloseCodecs(TaskState& state) {
-  std::lock_guard<std::mutex> lock(CodecLock());
+  std::lock_guard lock(CodecLock());
   for (auto& out : state.outputStreams) {
     if (out->encoder) av_freep(&out->encoder->stats_in);  // the second pass's log is ours to free
     out->encoder.reset();

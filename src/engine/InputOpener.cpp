@@ -138,7 +138,7 @@ bool OpenInputFile(TaskState& state, const std::string& fileName, std::string& e
   pending.programId = -1;
   // 8. stream parameters
   {
-    std::lock_guard<std::mutex> lock(CodecLock());
+    std::lock_guard lock(CodecLock());
     if (avformat_find_stream_info(context.get(), nullptr) < 0) {
       if (settings.task.verbosity >= 0) {
         error = Printf("%s: could not find codec parameters", fileName.c_str());

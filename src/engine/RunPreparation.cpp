@@ -269,7 +269,7 @@ void OpenEncoders(TaskState& state) {
     enc->thread_count = state.codecThreads;  // the value at the start of the run counts
     int result;
     {
-      std::lock_guard<std::mutex> lock(CodecLock());
+      std::lock_guard lock(CodecLock());
       result = avcodec_open2(enc, codec, nullptr);
     }
     if (result < 0)
@@ -314,7 +314,7 @@ void OpenDecoders(TCustomFFmpeg& task) {
     dec->thread_count = state.codecThreads;
     int result;
     {
-      std::lock_guard<std::mutex> lock(CodecLock());
+      std::lock_guard lock(CodecLock());
       result = avcodec_open2(dec.get(), codec, nullptr);
     }
     if (result < 0)

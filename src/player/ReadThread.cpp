@@ -48,7 +48,7 @@ bool OpenInput(PlaybackState& state, InputFormatPtr& input) {
   raw->interrupt_callback.opaque = &state;
   int found;
   {
-    std::lock_guard<std::mutex> codecGuard(CodecLock());
+    std::lock_guard codecGuard(CodecLock());
     found = avformat_find_stream_info(raw, nullptr);
   }
   if (found < 0) {

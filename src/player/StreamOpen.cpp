@@ -19,7 +19,7 @@ CodecContextPtr OpenDecoder(PlaybackState& state, AVStream& stream) {
   codec->thread_count = 1;
   int opened;
   {
-    std::lock_guard<std::mutex> codecGuard(CodecLock());
+    std::lock_guard codecGuard(CodecLock());
     opened = avcodec_open2(codec.get(), decoder, nullptr);
   }
   if (opened < 0) {
@@ -30,7 +30,7 @@ CodecContextPtr OpenDecoder(PlaybackState& state, AVStream& stream) {
 }
 
 void FreeDecoder(CodecContextPtr& codec) {
-  std::lock_guard<std::mutex> codecGuard(CodecLock());
+  std::lock_guard codecGuard(CodecLock());
   codec.reset();
 }
 
