@@ -9,6 +9,7 @@ extern "C" {
 #include "engine/CodecOptionSets.h"
 #include "engine/FFmpegException.h"
 #include "engine/FFmpegTask.h"
+#include "engine/MetadataKeys.h"
 #include "engine/OutputStreams.h"
 #include "engine/TaskLog.h"
 #include "engine/support/FFUtils.h"
@@ -153,6 +154,7 @@ int OpenOutputFile(TaskState& state, const std::string& fileName, std::string& e
     for (auto it = pending.metadata.rbegin(); it != pending.metadata.rend(); ++it)
       av_dict_set(&context->metadata, it->first.c_str(), it->second.c_str(), 0);
     pending.metadata.clear();
+    ToGenericMetadataKeys(context->metadata);
 
     // 8. the file
     if ((format->flags & AVFMT_NEEDNUMBER) && !av_filename_number_test(fileName.c_str())) {

@@ -8,6 +8,8 @@
 #include "MediaCheck.h"
 #include "TaskRunner.h"
 #include "common/TestMedia.h"
+#include "engine/support/FFmpegLoader.h"
+#include "probe/AVProbe.h"
 
 namespace quadrel {
 namespace {
@@ -169,6 +171,30 @@ TEST(Conversion, SampleAspectRatioIsKept) {
   EXPECT_EQ(facts.video.width, 720);
   EXPECT_EQ(facts.video.height, 576);
   EXPECT_EQ(facts.video.sarNum * 15, facts.video.sarDen * 16);
+}
+
+TEST(Conversion, TheFileDetailsReachEveryContainer) {
+  for (const char* name : {"out.avi", "out.mp4", "out.mkv", "out.wmv", "out.mp3"}) {
+    SCOPED_TRACE(name);
+    test::ScratchDir dir;
+    TOutputOptions options;
+    options.RecordingTime = 500000;
+    options.Metadata.Title = "The title";
+    options.Metadata.Author = "The author";
+    options.Metadata.Year = 2001;
+    options.Metadata.Genre = "Jazz";
+    const auto outcome = test::Convert(test::MediaFile("clip_h264_aac.mp4"), dir.File(name), options);
+    ASSERT_TRUE(outcome.finished) << outcome.openError << outcome.message;
+    ASSERT_TRUE(TFFmpegLoader::Instance().Load(kEngineLibraries));
+    TAVProbe probe;
+    ASSERT_TRUE(probe.LoadFile(dir.File(name)));
+    TFileStreamInfo info;
+    ASSERT_TRUE(probe.GetFileStreamInfo(info));
+    EXPECT_EQ(info.Title, "The title");
+    EXPECT_EQ(info.Author, "The author");
+    EXPECT_EQ(info.Year, 2001);
+    EXPECT_EQ(info.Genre, "Jazz");
+  }
 }
 
 TEST(Conversion, TwoPassesShareTheirLogFile) {
