@@ -95,6 +95,20 @@ void DispatchSound(TCustomFFmpeg& task, InputStream& in, AVFrame* frame) {
       OutputAudioFrame(task, *out, in, frame);
 }
 
+// Whether a packet lies past the recording time. A decoded stream goes by decode
+// times, which only grow: a picture shown after the limit may still be needed to
+// decode the ones shown before it, and its own picture is dropped once decoded.
+bool PacketPastRecordingTime(const TaskState& state, const InputStream& in, const AVPacket& packet) {
+  if (state.recordingTime == kRecordingTimeUnlimited) return false;
+  const int64_t order = in.decodingNeeded && packet.dts != AV_NOPTS_VALUE ? packet.dts : packet.pts;
+  return order != AV_NOPTS_VALUE &&
+         av_compare_ts(order, in.stream->time_base, state.runStartTime + state.recordingTime, AV_TIME_BASE_Q) >= 0;
+}
+
+bool FramePastRecordingTime(const TaskState& state, int64_t ptsUs) {
+  return state.recordingTime != kRecordingTimeUnlimited && ptsUs >= state.runStartTime + state.recordingTime;
+}
+
 // Decodes a packet (null: flushes) of a video or audio stream. False on a decoding error.
 bool DecodeFrames(TCustomFFmpeg& task, InputStream& in, const AVPacket* packet) {
   TaskState& state = task.State();
@@ -117,6 +131,10 @@ bool DecodeFrames(TCustomFFmpeg& task, InputStream& in, const AVPacket* packet) 
     const int64_t pts = ts == AV_NOPTS_VALUE ? in.nextPts : av_rescale_q(ts, in.stream->time_base, AV_TIME_BASE_Q);
     in.pts = pts == kTimeNotSet ? in.pts : pts;
     frame->pts = in.pts;
+    if (FramePastRecordingTime(state, in.pts)) {
+      av_frame_unref(frame);
+      continue;
+    }
     try {
       if (dec->codec_type == AVMEDIA_TYPE_VIDEO) {
         in.quality = static_cast<float>(frame->quality);
@@ -264,8 +282,7 @@ void RunPacketLoop(TCustomFFmpeg& task) {
       continue;
     }
     Retime(state, input, in, packet.get());
-    if (state.recordingTime != kRecordingTimeUnlimited && packet->pts != AV_NOPTS_VALUE &&
-        av_compare_ts(packet->pts, in.stream->time_base, state.runStartTime + state.recordingTime, AV_TIME_BASE_Q) >= 0) {
+    if (PacketPastRecordingTime(state, in, *packet)) {
       in.pastRecordingTime = true;
       av_packet_unref(packet.get());
       continue;

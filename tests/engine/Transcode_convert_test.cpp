@@ -173,6 +173,23 @@ TEST(Conversion, SampleAspectRatioIsKept) {
   EXPECT_EQ(facts.video.sarNum * 15, facts.video.sarDen * 16);
 }
 
+TEST(Conversion, ALimitedLengthKeepsEveryPictureBeforeTheLimit) {
+  // The H.264 source shows pictures in another order than it stores them: the ones
+  // just before the limit come after one past it, with or without sound to go on reading.
+  for (const bool sound : {false, true}) {
+    SCOPED_TRACE(sound ? "with sound" : "picture only");
+    test::ScratchDir dir;
+    TOutputOptions options;
+    options.VideoCodec = "mpeg4";
+    options.DisableAudio = !sound;
+    options.AudioCodec = "aac";
+    options.RecordingTime = 1000000;
+    const auto outcome = test::Convert(test::MediaFile("clip_h264_aac.mp4"), dir.File("out.mp4"), options);
+    ASSERT_TRUE(outcome.finished) << outcome.openError << outcome.message;
+    EXPECT_EQ(test::ReadMediaFacts(dir.File("out.mp4")).video.packets, 30);  // 29.97 per second
+  }
+}
+
 TEST(Conversion, TheFileDetailsReachEveryContainer) {
   for (const char* name : {"out.avi", "out.mp4", "out.mkv", "out.wmv", "out.mp3"}) {
     SCOPED_TRACE(name);
