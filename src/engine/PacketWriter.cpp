@@ -4,6 +4,8 @@ extern "C" {
 #include <libavutil/intreadwrite.h>
 }
 
+#include <cmath>
+
 #include "engine/FFmpegException.h"
 #include "engine/FFmpegTask.h"
 #include "engine/TaskLog.h"
@@ -12,6 +14,23 @@ extern "C" {
 
 namespace quadrel {
 namespace {
+
+// The quantizer and, with PSNR on, the squared errors the encoder attached to a picture.
+void NoteQualityStats(OutputStream& out, const AVPacket& packet) {
+  size_t size = 0;
+  const uint8_t* stats = av_packet_get_side_data(&packet, AV_PKT_DATA_QUALITY_STATS, &size);
+  if (!stats || size < 4) return;
+  out.quality = static_cast<float>(AV_RL32(stats)) / FF_QP2LAMBDA;
+  const long qp = std::lrint(out.quality);
+  if (qp >= 0 && qp < static_cast<long>(out.qpHistogram.size())) ++out.qpHistogram[static_cast<size_t>(qp)];
+  const int errorCount = size >= 6 ? stats[5] : 0;
+  if (errorCount < 3 || size < 8 + 3 * 8) return;
+  for (size_t plane = 0; plane < 3; ++plane) {
+    out.lastError[plane] = AV_RL64(stats + 8 + 8 * plane);
+    out.totalError[plane] += out.lastError[plane];
+  }
+  ++out.errorPictures;
+}
 
 void WriteInterleaved(TaskState& state, OutputStream& out, AVPacket* packet) {
   OutputFile& output = *state.outputs[out.fileIndex];
@@ -93,8 +112,7 @@ int64_t WriteEncodedPackets(TCustomFFmpeg& task, OutputStream& out) {
     bytes += packet->size;
     if (out.type == AVMEDIA_TYPE_VIDEO) {
       task.State().figures.videoBytes += packet->size;
-      if (const uint8_t* stats = av_packet_get_side_data(packet.get(), AV_PKT_DATA_QUALITY_STATS, nullptr))
-        out.quality = static_cast<float>(AV_RL32(stats)) / FF_QP2LAMBDA;
+      NoteQualityStats(out, *packet);
       if (out.passLog && enc->stats_out) std::fputs(enc->stats_out, out.passLog);
       WriteVideoStats(task.State(), out, *packet);
     } else if (out.type == AVMEDIA_TYPE_AUDIO) {

@@ -8,6 +8,34 @@
 #include "engine/TaskState.h"
 
 namespace quadrel {
+namespace {
+
+// One hexadecimal digit per quantizer: the base-2 logarithm of its picture count plus 1.
+std::string QpHistogramText(const OutputStream& out) {
+  std::string text;
+  for (const int64_t count : out.qpHistogram)
+    text += Printf("%X", static_cast<int>(std::lrint(std::log2(static_cast<double>(count) + 1))));
+  return text;
+}
+
+double Psnr(double error, double scale) { return error > 0 && scale > 0 ? -10.0 * std::log10(error / scale) : 99.0; }
+
+// Per plane and for all, of the last picture, or of every picture on the final report.
+std::string PsnrText(const OutputStream& out, bool final) {
+  const AVCodecContext& enc = *out.encoder;
+  const double pictures = final ? static_cast<double>(out.errorPictures) : 1.0;
+  const double lumaScale = static_cast<double>(enc.width) * enc.height * 255.0 * 255.0 * pictures;
+  std::string text = "PSNR=";
+  double sum = 0;
+  for (size_t plane = 0; plane < 3; ++plane) {
+    const double error = static_cast<double>(final ? out.totalError[plane] : out.lastError[plane]);
+    sum += error;
+    text += Printf("%c:%2.2f ", "YUV"[plane], Psnr(error, plane ? lumaScale / 4 : lumaScale));
+  }
+  return text + Printf("*:%2.2f ", Psnr(sum, lumaScale * 1.5));
+}
+
+}  // namespace
 
 void ReportProgress(TCustomFFmpeg& task, int fileIndex, bool final) {
   TaskState& state = task.State();
@@ -29,6 +57,9 @@ void ReportProgress(TCustomFFmpeg& task, int fileIndex, bool final) {
       quality = q;
       status = Printf("frame=%5d fps=%3d q=%3.1f ", frameNumber, fps, q);
       if (final) status += "L";
+      if (state.settings.task.showQpHistogram) status += QpHistogramText(*out);
+      if (out->encoder && (out->encoder->flags & AV_CODEC_FLAG_PSNR) && out->errorPictures > 0)
+        status += PsnrText(*out, final);
       firstVideo = false;
     } else {
       status += Printf("q=%2.1f ", q);

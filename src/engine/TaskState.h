@@ -104,6 +104,11 @@ struct OutputStream {
   int64_t syncOpts = 0;        // output time in encoder time-base units
   int64_t endTime = 0;         // microseconds of output written
   float quality = -1.0f;       // of the last encoded picture
+  // What the encoder tells of its pictures, for the status line.
+  std::array<int64_t, 32> qpHistogram{};     // pictures per quantizer
+  std::array<uint64_t, 3> lastError{};        // squared error per plane of the last picture
+  std::array<uint64_t, 3> totalError{};       // and of all pictures
+  int64_t errorPictures = 0;                  // pictures the errors came with
   // picture settings taken at creation
   int cropTop = 0, cropBottom = 0, cropLeft = 0, cropRight = 0;
   std::string filterText;

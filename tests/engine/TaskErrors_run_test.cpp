@@ -2,6 +2,7 @@
 // a clear message, no crash, and no output file left behind that holds nothing.
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 
 #include "MediaCheck.h"
 #include "TaskRunner.h"
+#include "options_recording_actions.h"
 #include "common/TestMedia.h"
 
 namespace quadrel {
@@ -302,6 +304,30 @@ TEST(Limits, TheSizeLimitEndsTheConversionEarly) {
   EXPECT_GT(facts.video.packets, 0);
   EXPECT_LT(facts.video.DurationSeconds(), 2.0);
   EXPECT_LT(fs::file_size(dir.File("out.mp4")), 80000u);
+}
+
+TEST(Progress, TheStatusLineCarriesTheQuantizerHistogramAndPsnrWhenAsked) {
+  test::ScratchDir dir;
+  TOutputOptions options;
+  options.VideoCodec = "mpeg4";
+  options.DisableAudio = true;
+  options.RecordingTime = 1000000;
+  options.ExtOptions = "psnr=1\nqphist=1";
+  auto task = test::PrepareTask(test::MediaFile("clip_h264_aac.mp4"), dir.File("out.avi"), options);
+  ASSERT_TRUE(task);
+  task->SetProgressInterval(0);
+  test::LogCapture log;
+  task->Run();
+  ASSERT_TRUE(task->Finished()) << task->FailureMessage();
+  std::string last;
+  for (const std::string& line : log.Lines(llVerbose))
+    if (line.rfind("frame=", 0) == 0) last = line;
+  // The final report: 32 hexadecimal digits after "L", then the PSNR of the whole run.
+  const std::regex status(R"(frame= *30 fps= *\d+ q=[\d.]+ L[0-9A-F]{32}PSNR=Y:(\d+\.\d\d) U:[\d.]+ V:[\d.]+ \*:[\d.]+ .*)");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_match(last, match, status)) << last;
+  EXPECT_GT(std::stod(match[1]), 25.0);
+  EXPECT_LT(std::stod(match[1]), 99.0);
 }
 
 }  // namespace

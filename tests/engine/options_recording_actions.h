@@ -54,6 +54,13 @@ class LogCapture {
       if (line.first == level && line.second == text) return true;
     return false;
   }
+  std::vector<std::string> Lines(TLogLevel level) {
+    std::lock_guard<std::mutex> guard(lock_);
+    std::vector<std::string> found;
+    for (const auto& line : lines_)
+      if (line.first == level) found.push_back(line.second);
+    return found;
+  }
 
  private:
   std::mutex lock_;
