@@ -150,7 +150,8 @@ bool OpenInputFile(TaskState& state, const std::string& fileName, std::string& e
   // 9. seek
   int64_t seekTarget = pending.startTime;
   if (context->start_time != AV_NOPTS_VALUE) seekTarget += context->start_time;
-  if (pending.startTime != 0) {
+  const bool seeking = pending.startTime != 0;
+  if (seeking) {
     if (av_seek_frame(context.get(), -1, seekTarget, AVSEEK_FLAG_BACKWARD) < 0 && settings.task.verbosity > 0)
       TaskLog(TaskLogLevel::Verbose, Printf("%s: could not seek to position %0.3f", fileName.c_str(),
                                             static_cast<double>(seekTarget) / AV_TIME_BASE));
@@ -195,6 +196,7 @@ bool OpenInputFile(TaskState& state, const std::string& fileName, std::string& e
     state.figures.totalDuration = context->duration;
   // 12. time-stamp offset: the converted part starts at 0
   input.tsOffset = settings.task.copyTimestamps ? pending.inputTsOffset : pending.inputTsOffset - seekTarget;
+  if (seeking) input.seekStart = seekTarget + input.tsOffset;
   pending.inputTsOffset = 0;
   // 13. stream information
   if (settings.task.verbosity >= 0)

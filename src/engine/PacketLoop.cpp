@@ -109,6 +109,14 @@ bool FramePastRecordingTime(const TaskState& state, int64_t ptsUs) {
   return state.recordingTime != kRecordingTimeUnlimited && ptsUs >= state.runStartTime + state.recordingTime;
 }
 
+// A seek lands on the key picture before the place asked for: pictures that lie
+// mostly before that place are decoded only to reach it, not shown (the first one
+// shown then starts on time, and the picture stays in step with the sound).
+bool PictureBeforeSeekStart(const TaskState& state, const InputStream& in, const AVFrame& picture) {
+  const int64_t start = state.inputs[in.fileIndex].seekStart;
+  return start != kTimeNotSet && in.pts + FrameDurationUs(in, picture) / 2 <= start;
+}
+
 // Decodes a packet (null: flushes) of a video or audio stream. False on a decoding error.
 bool DecodeFrames(TCustomFFmpeg& task, InputStream& in, const AVPacket* packet) {
   TaskState& state = task.State();
@@ -131,7 +139,8 @@ bool DecodeFrames(TCustomFFmpeg& task, InputStream& in, const AVPacket* packet) 
     const int64_t pts = ts == AV_NOPTS_VALUE ? in.nextPts : av_rescale_q(ts, in.stream->time_base, AV_TIME_BASE_Q);
     in.pts = pts == kTimeNotSet ? in.pts : pts;
     frame->pts = in.pts;
-    if (FramePastRecordingTime(state, in.pts)) {
+    if (FramePastRecordingTime(state, in.pts) ||
+        (dec->codec_type == AVMEDIA_TYPE_VIDEO && PictureBeforeSeekStart(state, in, *frame))) {
       av_frame_unref(frame);
       continue;
     }

@@ -26,6 +26,7 @@ struct InputFile {
   InputContextPtr context;
   std::string fileName;
   int64_t tsOffset = 0;  // microseconds added to every time stamp of this input
+  int64_t seekStart = kTimeNotSet;  // where a seek at opening asked to start, on the offset scale
   std::array<double, kMaxStreams> tsScale{};
   int firstEntry = 0;    // index of its first InputStream in the run table
   int streamCount = 0;   // streams present when it was opened

@@ -190,6 +190,24 @@ TEST(Conversion, ALimitedLengthKeepsEveryPictureBeforeTheLimit) {
   }
 }
 
+TEST(Conversion, AStartTimeBeginsWithThePictureOfThatTime) {
+  // The seek lands on an earlier key picture; the pictures before 1 s are not shown.
+  test::ScratchDir dir;
+  TInputOptions input;
+  input.StartTime = 1000000;
+  TOutputOptions options;
+  options.VideoCodec = "libx264";
+  options.ExtOptions = "qp=0";  // lossless
+  options.DisableAudio = true;
+  options.RecordingTime = 1000000;
+  const auto outcome = test::Convert(test::MediaFile("clip_h264_aac.mp4"), dir.File("out.mp4"), options, input);
+  ASSERT_TRUE(outcome.finished) << outcome.openError << outcome.message;
+  EXPECT_EQ(test::ReadMediaFacts(dir.File("out.mp4")).video.packets, 30);
+  const test::Picture first = test::DecodePicture(dir.File("out.mp4"), 0);
+  ASSERT_FALSE(first.bgr.empty());
+  EXPECT_TRUE(first.bgr == test::DecodePicture(test::MediaFile("clip_h264_aac.mp4"), 30).bgr);  // at 1.001 s
+}
+
 TEST(Conversion, TheFileDetailsReachEveryContainer) {
   for (const char* name : {"out.avi", "out.mp4", "out.mkv", "out.wmv", "out.mp3"}) {
     SCOPED_TRACE(name);
