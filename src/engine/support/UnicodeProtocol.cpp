@@ -86,6 +86,11 @@ int FreeUnicodeIO(AVIOContext*& io) {
   return error < 0 ? error : closeError;
 }
 
+bool IsNamedPipe(const std::string& fileName) {
+  struct stat info {};
+  return ::stat(fileName.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
+}
+
 bool IsSevenBit(const std::string& text) {
   for (unsigned char c : text)
     if (c >= 0x80) return false;
@@ -128,8 +133,10 @@ int OpenUnicodeIO(AVIOContext** io, const std::string& libraryName, int flags) {
     mode = O_RDWR | O_CREAT | O_TRUNC;
   else if (flags & AVIO_FLAG_WRITE)
     mode = O_WRONLY | O_CREAT | O_TRUNC;
-  const int fd = ::open(fileName.c_str(), mode | O_CLOEXEC, 0666);
+  // Reading does not wait for a writer to come to a named pipe: with none, it reads as empty.
+  const int fd = ::open(fileName.c_str(), mode | O_CLOEXEC | (mode == O_RDONLY ? O_NONBLOCK : 0), 0666);
   if (fd < 0) return errno == ENOENT ? AVERROR(ENOENT) : AVERROR(errno);
+  if (mode == O_RDONLY) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   auto* buffer = static_cast<unsigned char*>(av_malloc(kIOBufferSize));
   auto* stream = new UnicodeStream{fd};
   AVIOContext* context = buffer ? avio_alloc_context(buffer, kIOBufferSize, (flags & AVIO_FLAG_WRITE) ? 1 : 0, stream,
@@ -160,7 +167,8 @@ int OpenInputFormat(InputFormatPtr& result, const std::string& fileName, const A
   const std::optional<std::string> libraryName = ToLibraryName(fileName);
   if (!libraryName) return AVERROR(ENAMETOOLONG);
   AVFormatContext* context = nullptr;
-  if (libraryName->rfind("unicode:", 0) != 0) {
+  // Named pipes are opened by our own reader, which does not wait for a writer.
+  if (libraryName->rfind("unicode:", 0) != 0 && (IsLibraryUrl(fileName) || !IsNamedPipe(fileName))) {
     const int error = avformat_open_input(&context, libraryName->c_str(), format, options);
     if (error < 0) return error;
     result.reset(context);

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 
 extern "C" {
@@ -89,6 +93,24 @@ TEST(UnicodeProtocolTest, WritingIntoAMissingFolderFails) {
   OutputIOPtr output;
   EXPECT_LT(OpenOutputIO(output, dir.File("no such folder/ü.bin")), 0);
   EXPECT_LT(OpenOutputIO(output, dir.File("no such folder/plain.bin")), 0);
+}
+
+TEST(UnicodeProtocolTest, ANamedPipeWithoutWriterFailsInsteadOfWaiting) {
+  test::ScratchDir dir;
+  for (const std::string name : {"pipe.avi", "pipe \u00e9t\u00e9.avi"}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir.File(name);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    auto opening = std::async(std::launch::async, [&] {
+      InputFormatPtr input;
+      return OpenInputFormat(input, path, nullptr, nullptr);
+    });
+    if (opening.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      ADD_FAILURE() << "the open waits for a writer";
+      std::ofstream writer(path);  // lets it go, so the test ends
+    }
+    EXPECT_LT(opening.get(), 0);
+  }
 }
 
 }  // namespace
