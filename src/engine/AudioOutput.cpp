@@ -116,6 +116,9 @@ void EncodeReadyFrames(TCustomFFmpeg& task, OutputStream& out) {
     EncodeFromFifo(task, out, frameSize, 0);
 }
 
+// Beyond this the start is kept as a time stamp rather than as silence.
+constexpr double kMostLeadingSilenceSeconds = 10.0;
+
 void WriteSilence(OutputStream& out, int64_t samples) {
   AVCodecContext* enc = out.encoder.get();
   while (samples > 0) {
@@ -151,7 +154,15 @@ void OutputAudioFrame(TCustomFFmpeg& task, OutputStream& out, InputStream& in, c
     if (expected < 0) skipInput = static_cast<int64_t>(-expected * irate / orate);
     if (skipInput >= frame->nb_samples) return;
     audio.fifoStart = 0;
-    if (audioSync == 0 && expected > 0) out.syncOpts = llround(expected);
+    if (audioSync == 0 && expected > 0) {
+      // Sound that starts after the converted part does gets silence in front of it:
+      // containers that cannot say where a stream starts (AVI, DV, plain sound files)
+      // would otherwise play it early.
+      if (expected <= kMostLeadingSilenceSeconds * orate)
+        WriteSilence(out, llround(expected));
+      else
+        out.syncOpts = llround(expected);
+    }
   }
   if (audioSync != 0 && skipInput == 0) {
     const AudioSyncDecision d = DecideAudioSync(expected - static_cast<double>(next), in.atStart,

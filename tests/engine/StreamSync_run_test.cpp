@@ -1,7 +1,11 @@
 // How pictures and sound are kept on the output's clock: frames dropped or repeated,
 // silence added or samples dropped, drift compensated; and sound and subtitles that
 // come through whole conversions.
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <vector>
 #include <filesystem>
 #include <cstdint>
 extern "C" {
@@ -110,6 +114,50 @@ TEST(Volume, ScalesSamplesAndClips) {
     const int expected = std::min(32767, static_cast<int>(sourcePeak * c.factor));
     EXPECT_NEAR(PeakSample(dir.File("out.wav")), expected, expected * 0.02 + 2) << "volume " << c.volume;
   }
+}
+
+// The sound of a file, as 8 kHz mono samples (decoded by the ffmpeg tool).
+std::vector<int16_t> SoundOf(const std::string& file, const std::string& raw) {
+  const std::string command = "ffmpeg -hide_banner -loglevel error -nostdin -y -i '" + file +
+                              "' -vn -ac 1 -ar 8000 -f s16le '" + raw + "'";
+  std::vector<int16_t> samples;
+  if (std::system(command.c_str()) != 0) return samples;
+  std::ifstream in(raw, std::ios::binary);
+  int16_t sample;
+  while (in.read(reinterpret_cast<char*>(&sample), sizeof sample)) samples.push_back(sample);
+  return samples;
+}
+
+TEST(AudioSync, SoundThatStartsLateGetsSilenceInFront) {
+  // Pictures from 0 s, a tone whose stream starts at 0.5 s.
+  test::ScratchDir dir;
+  const std::string source = dir.File("late_sound.mkv");
+  ASSERT_EQ(std::system(("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc=size=160x120:rate=25:duration=2 "
+                         "-itsoffset 0.5 -f lavfi -i sine=frequency=440:sample_rate=48000:duration=1.5 "
+                         "-c:v mpeg4 -c:a pcm_s16le '" + source + "'").c_str()),
+            0);
+  // AVI cannot say where a stream starts: the tone plays at 0.5 s only when silence comes first.
+  TOutputOptions options;
+  options.VideoCodec = "mpeg4";
+  options.AudioCodec = "pcm_s16le";
+  auto outcome = test::Convert(source, dir.File("out.avi"), options);
+  ASSERT_TRUE(outcome.finished) << outcome.openError << outcome.message;
+  const std::vector<int16_t> sound = SoundOf(dir.File("out.avi"), dir.File("out.raw"));
+  ASSERT_GT(sound.size(), 12000u);  // 1.5 s at 8 kHz
+  auto loudest = [&](double from, double to) {
+    int peak = 0;
+    for (size_t i = static_cast<size_t>(from * 8000); i < static_cast<size_t>(to * 8000) && i < sound.size(); ++i)
+      peak = std::max(peak, std::abs(static_cast<int>(sound[i])));
+    return peak;
+  };
+  EXPECT_LT(loudest(0.0, 0.45), 100);
+  EXPECT_GT(loudest(0.55, 1.0), 1000);
+
+  // DV needs sound from the first picture on; it refused the file before.
+  TOutputOptions dv;
+  dv.ExtOptions = "target=pal-dv";
+  outcome = test::Convert(source, dir.File("out.dv"), dv);
+  EXPECT_TRUE(outcome.finished) << outcome.openError << outcome.message;
 }
 
 TEST(Subtitles, TextSubtitlesAreConvertedWithTheClip) {

@@ -79,7 +79,9 @@ const ConversionCase kCases[] = {
        o.AudioCodec = "libmp3lame";
      },
      "mpeg4", 640, 360, "mp3", 2, 48000, 3.0},
-    {"WmvWithMuxerDefaults", "clip_wmv2_wmav2.wmv", "out.avi", nullptr, "mpeg4", 320, 240, "mp3", 2, 44100, 2.0},
+    // The WMV runs to 2.09 s: its last picture comes at 2.05 s, and its sound (which
+    // begins after a start its decoder swallows) gets silence in front.
+    {"WmvWithMuxerDefaults", "clip_wmv2_wmav2.wmv", "out.avi", nullptr, "mpeg4", 320, 240, "mp3", 2, 44100, 2.06},
     {"CropThenScale", "clip_mpeg4_mp3.avi", "out.mp4",
      [](TOutputOptions& o, TInputOptions&) {
        o.VideoCodec = "mpeg4";
@@ -154,7 +156,7 @@ const ConversionCase kCases[] = {
      "mpeg4", 320, 240, "aac", 2, 44100, 3.0},
     {"OptionLines", "clip_wmv2_wmav2.wmv", "out.avi",
      [](TOutputOptions& o, TInputOptions&) { o.ExtOptions = "vcodec=mpeg4\r\ns=176x144\r\nacodec=libmp3lame<CRLF>ar=22050"; },
-     "mpeg4", 176, 144, "mp3", 2, 22050, 2.0},
+     "mpeg4", 176, 144, "mp3", 2, 22050, 2.09},
 };
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ConversionTest, ::testing::ValuesIn(kCases),
