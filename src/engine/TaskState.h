@@ -85,6 +85,7 @@ struct VideoState {
   VideoFilterGraph graph;
   bool graphWanted = false;   // a filter graph is needed (crop, scale, format or user text)
   FramePtr filtered;          // reused
+  FramePtr last;              // the picture encoded last, held on for the end of the run
   int configuredWidth = 0;    // decoder picture the graph was built for
   int configuredHeight = 0;
   AVPixelFormat configuredFormat = AV_PIX_FMT_NONE;

@@ -38,6 +38,20 @@ VideoSyncDecision DecideVideoSync(double ipts, int64_t syncOpts, int videoSync, 
 
 namespace {
 
+// Encodes the picture the given number of times, one output frame apart.
+void SendPicture(TCustomFFmpeg& task, OutputStream& out, AVFrame* picture, int64_t frames) {
+  AVCodecContext* enc = out.encoder.get();
+  for (int64_t i = 0; i < frames && !task.StopRequested(); ++i) {
+    if (task.OnPauseCheck) task.OnPauseCheck();
+    picture->pts = out.syncOpts;
+    if (avcodec_send_frame(enc, picture) < 0) throw FFmpegException("Video encoding failed");
+    WriteEncodedPackets(task, out);
+    RunPreview(task, *picture, av_rescale_q(out.syncOpts, enc->time_base, AV_TIME_BASE_Q));
+    ++out.syncOpts;
+    ++out.frameNumber;
+  }
+}
+
 void EncodePicture(TCustomFFmpeg& task, OutputStream& out, InputStream& in, AVFrame* picture) {
   TaskState& state = task.State();
   AVCodecContext* enc = out.encoder.get();
@@ -64,15 +78,35 @@ void EncodePicture(TCustomFFmpeg& task, OutputStream& out, InputStream& in, AVFr
   picture->pict_type = AV_PICTURE_TYPE_NONE;
   picture->quality = out.sameQuality ? static_cast<int>(in.quality) : enc->global_quality;
   picture->sample_aspect_ratio = enc->sample_aspect_ratio;
-  for (int64_t i = 0; i < frames && !task.StopRequested(); ++i) {
-    if (task.OnPauseCheck) task.OnPauseCheck();
-    picture->pts = out.syncOpts;
-    if (avcodec_send_frame(enc, picture) < 0) throw FFmpegException("Video encoding failed");
-    WriteEncodedPackets(task, out);
-    RunPreview(task, *picture, av_rescale_q(out.syncOpts, enc->time_base, AV_TIME_BASE_Q));
-    ++out.syncOpts;
-    ++out.frameNumber;
+  SendPicture(task, out, picture, frames);
+  if (frames > 0) {
+    if (!out.video.last) out.video.last = MakeFrame();
+    av_frame_unref(out.video.last.get());
+    av_frame_ref(out.video.last.get(), picture);
   }
+}
+
+// Whether pictures go out at a constant rate (repeated or dropped to keep it).
+bool ConstantRate(const TaskState& state, const OutputStream& out) {
+  const int videoSync = state.settings.task.videoSync;
+  const AVFormatContext* muxer = state.outputs[out.fileIndex]->context.get();
+  return videoSync == 1 || (videoSync < 0 && !(muxer->oformat->flags & AVFMT_VARIABLE_FPS));
+}
+
+// At a constant rate the last picture is repeated until its own time is over, as
+// every other picture is: a higher output rate would otherwise lose the end.
+void ExtendLastPicture(TCustomFFmpeg& task, OutputStream& out, const InputStream& in) {
+  TaskState& state = task.State();
+  AVFrame* last = out.video.last.get();
+  if (!last || in.nextPts == kTimeNotSet || !ConstantRate(state, out)) return;
+  int64_t endUs = in.nextPts;
+  if (state.recordingTime != kRecordingTimeUnlimited) endUs = std::min(endUs, state.runStartTime + state.recordingTime);
+  AVCodecContext* enc = out.encoder.get();
+  const double end = static_cast<double>(endUs - state.runStartTime) / AV_TIME_BASE / av_q2d(enc->time_base);
+  const double rate = 1.0 / av_q2d(enc->time_base);
+  int64_t frames = 0;
+  while (static_cast<double>(out.syncOpts + frames) + 0.5 < end && frames < rate) ++frames;
+  SendPicture(task, out, last, std::min(frames, out.maxFrames - out.frameNumber));
 }
 
 void PullPictures(TCustomFFmpeg& task, OutputStream& out, InputStream& in) {
@@ -115,6 +149,8 @@ void DrainVideo(TCustomFFmpeg& task, OutputStream& out, InputStream& in) {
     out.video.graph.Push(nullptr);
     PullPictures(task, out, in);
   }
+  ExtendLastPicture(task, out, in);
+  out.video.last.reset();
   if (avcodec_send_frame(out.encoder.get(), nullptr) < 0) return;
   WriteEncodedPackets(task, out);
 }

@@ -165,7 +165,8 @@ TEST(EngineCommand, ShowsProgressAndTheFinalStatistics) {
   EXPECT_THAT(run.err, testing::ContainsRegex("\r +[0-9]+\\.[0-9]% frame= +[0-9]+ fps= *[0-9]+ size= +[0-9]+kB "
                                               "time=00:00:0[0-9]\\.[0-9]+ speed=[0-9.]+x"));
   const auto size = std::filesystem::file_size(dir.File("p.avi"));
-  EXPECT_THAT(run.err, HasSubstr("\nframe=50 size=" + std::to_string(size / 1024) + "kB time=00:00:0"));
+  // 50 pictures from 0.046 s to 2.046 s: 51 frames from 0 s
+  EXPECT_THAT(run.err, HasSubstr("\nframe=51 size=" + std::to_string(size / 1024) + "kB time=00:00:0"));
 }
 
 TEST(EngineCommand, FailuresExitWithOneAndLeaveNoFile) {

@@ -107,7 +107,7 @@ TEST(FFmpegEngineRun, EventsOfAnAsynchronousRun) {
   }
   const TProgressInfo& last = progress.back().info;
   EXPECT_EQ(last.FileIndex, -1);
-  EXPECT_EQ(last.FrameNumber, 75);
+  EXPECT_EQ(last.FrameNumber, 76);  // 75 pictures from 0 s to 3.04 s, one of them lasting two frames
   EXPECT_GT(last.CurrentSize, 0);
   EXPECT_NEAR(static_cast<double>(last.TotalDuration), 3e6, 0.1e6);
   EXPECT_NEAR(static_cast<double>(last.CurrentDuration), 3e6, 0.2e6);
@@ -117,7 +117,7 @@ TEST(FFmpegEngineRun, EventsOfAnAsynchronousRun) {
   EXPECT_TRUE(previewsOnMain);
   const auto facts = test::ReadMediaFacts(dir.File("out.avi"));
   ASSERT_TRUE(facts.opened);
-  EXPECT_EQ(facts.video.packets, 75);
+  EXPECT_EQ(facts.video.packets, 76);
 }
 
 // Per task, the wall-clock times of its first and last hooked frame.

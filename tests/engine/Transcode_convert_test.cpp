@@ -192,6 +192,18 @@ TEST(Conversion, ALimitedLengthKeepsEveryPictureBeforeTheLimit) {
   }
 }
 
+TEST(Conversion, AHigherFrameRateKeepsTheWholeLength) {
+  // 50 pictures at 25 per second: 2 s, which is 60 frames at 30 per second.
+  test::ScratchDir dir;
+  TOutputOptions options;
+  options.VideoCodec = "mpeg4";
+  options.DisableAudio = true;
+  options.ExtOptions = "r=30";
+  const auto outcome = test::Convert(test::MediaFile("clip_h264_ac3_51.mkv"), dir.File("out.avi"), options);
+  ASSERT_TRUE(outcome.finished) << outcome.openError << outcome.message;
+  EXPECT_EQ(test::ReadMediaFacts(dir.File("out.avi")).video.packets, 60);
+}
+
 TEST(Conversion, AStartTimeBeginsWithThePictureOfThatTime) {
   // The seek lands on an earlier key picture; the pictures before 1 s are not shown.
   test::ScratchDir dir;
