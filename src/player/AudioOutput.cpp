@@ -16,6 +16,10 @@ namespace {
 
 // A video whose pictures do not come (a broken stream) does not keep the sound waiting longer.
 constexpr int64_t kSoundHoldLimitUs = 1000000;
+// Sound starting later than the pictures by more than this gets silence in front...
+constexpr double kSilenceGapSeconds = 0.02;
+// ...unless the gap is so long that the time stamps cannot be meant.
+constexpr double kLongestLeadingSilence = 60.0;
 
 // Makes the converter from the frame's format to the device's when the frame's differs.
 bool PrepareResampler(PlaybackState& s, const AVFrame& frame) {
@@ -64,6 +68,32 @@ int ConvertFrame(PlaybackState& s, const AVFrame& frame) {
   return converted * s.audioChannels * 2;
 }
 
+// Silence in front of sound that starts after the place playback starts from (the
+// first picture's time): at most a tenth of a second per call, timed on the sound
+// clock like any chunk. Its size in bytes, or 0 when the sound is due.
+int LeadingSilence(PlaybackState& s, double soundTime) {
+  const double from = s.soundStartsAt;
+  if (from < 0) return 0;
+  const double gap = soundTime - from;
+  if (gap < kSilenceGapSeconds || gap > kLongestLeadingSilence) {
+    s.soundStartsAt = -1;
+    return 0;
+  }
+  const int frameBytes = 2 * s.audioChannels;
+  const int frames = static_cast<int>(std::min(gap, 0.1) * s.audioRate);
+  if (frames <= 0) {
+    s.soundStartsAt = -1;
+    return 0;
+  }
+  const size_t bytes = static_cast<size_t>(frames) * static_cast<size_t>(frameBytes);
+  if (s.audioBuffer.size() < bytes) s.audioBuffer.resize(bytes);
+  std::fill_n(s.audioBuffer.begin(), bytes, uint8_t{0});
+  const double end = from + static_cast<double>(frames) / s.audioRate;
+  s.soundStartsAt = end;
+  s.audioClock = end;
+  return static_cast<int>(bytes);
+}
+
 // Decodes the next chunk into audioBuffer; its size in bytes, or -1 when there is
 // nothing to play now (paused, aborted, or the queue is empty).
 int DecodeAudioChunk(PlaybackState& s) {
@@ -73,16 +103,23 @@ int DecodeAudioChunk(PlaybackState& s) {
   if (!codec || !frame) return -1;
   for (;;) {
     while (!s.paused) {
-      const int received = avcodec_receive_frame(codec, frame);
-      if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) break;
-      if (received < 0) {
-        s.host.ReportInfo("avcodec_decode_audio2() failed");
-        break;
+      if (!s.audioFramePending) {
+        const int received = avcodec_receive_frame(codec, frame);
+        if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) break;
+        if (received < 0) {
+          s.host.ReportInfo("avcodec_decode_audio2() failed");
+          break;
+        }
+        s.audioFramePending = true;
       }
       const int64_t pts = frame->best_effort_timestamp;
-      if (pts != AV_NOPTS_VALUE) s.audioClock = static_cast<double>(pts) * av_q2d(s.audioStream->time_base);
+      const double time = pts != AV_NOPTS_VALUE ? static_cast<double>(pts) * av_q2d(s.audioStream->time_base)
+                                                : static_cast<double>(s.audioClock);
+      if (const int silence = LeadingSilence(s, time); silence > 0) return silence;
+      s.audioClock = time;
       const int size = ConvertFrame(s, *frame);
       av_frame_unref(frame);
+      s.audioFramePending = false;
       if (size <= 0) continue;
       s.audioClock = s.audioClock + static_cast<double>(size) / (s.audioChannels * 2.0 * s.audioRate);
       return size;
@@ -92,6 +129,8 @@ int DecodeAudioChunk(PlaybackState& s) {
     if (s.audioQueue.Get(item, false) <= 0) return -1;
     if (item.flush) {
       avcodec_flush_buffers(codec);
+      av_frame_unref(frame);
+      s.audioFramePending = false;
       continue;
     }
     if (!item.packet || item.IsEndMarker()) continue;
@@ -104,10 +143,14 @@ int DecodeAudioChunk(PlaybackState& s) {
 
 void HoldSound(PlaybackState& s) {
   s.soundFlowing = false;
+  s.soundStartsAt = -1;
   s.soundHeldSince = av_gettime_relative();
 }
 
-void ReleaseSound(PlaybackState& s) { s.soundHeldSince = 0; }
+void ReleaseSound(PlaybackState& s, double startsAt) {
+  s.soundStartsAt = startsAt;
+  s.soundHeldSince = 0;
+}
 
 void AudioCallback(PlaybackState& s, uint8_t* stream, int len) {
   const int64_t now = av_gettime_relative();

@@ -17,7 +17,8 @@ void AudioCallback(PlaybackState& state, uint8_t* stream, int len);
 
 // Sound waits (silent) until the first picture after a flush is queued, at most a second.
 void HoldSound(PlaybackState& state);
-void ReleaseSound(PlaybackState& state);
+// Lets the sound go; with a time, sound that starts later than that is preceded by silence.
+void ReleaseSound(PlaybackState& state, double startsAt = -1);
 
 // Runs the seek the player asked for (reading thread).
 void ExecuteSeek(PlaybackState& state);

@@ -111,6 +111,10 @@ struct PlaybackState {
   // Sound waits for the first picture after the open or a seek, so both start together.
   std::atomic<int64_t> soundHeldSince{0};     // µs, 0 = not held
   std::atomic<bool> soundFlowing{false};      // a decoded chunk went to the device since the hold
+  // Where the sound is to begin after the hold (the first picture's time; negative:
+  // anywhere). Sound that starts later gets silence in front, so the clock runs from here.
+  std::atomic<double> soundStartsAt{-1};
+  bool audioFramePending = false;             // audioFrame holds a block not played yet (audio callback only)
 
   // Audio display.
   std::atomic<int> showAudio{0};   // 0 none, 1 waveform

@@ -74,7 +74,7 @@ bool BuildFilter(PlaybackState& s, VideoFilter& filter, const AVFrame& frame) {
 // waits for the sound of its time to be heard, in seconds.
 double StartSound(PlaybackState& s, double pts) {
   if (!s.soundHeldSince || s.audioIndex < 0) return 0;
-  ReleaseSound(s);
+  ReleaseSound(s, pts);
   if (s.paused) return 0;
   const double giveUp = NowSeconds() + kSoundStartWait;
   while (!s.soundFlowing && !s.videoQueue.Aborted() && NowSeconds() < giveUp)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -135,6 +136,23 @@ TEST(PlayerPlayback, TextSubtitlesAreDrawnOnlyWhileDue) {
   const std::vector<int> rows = RowsWithText(h.surface->LastPicture(), h.player->CurrentFrame());
   EXPECT_GE(rows.size(), 8u);
   for (int y : rows) EXPECT_GT(y, 160) << "text outside the bottom third";
+  h.player->Stop(true);
+}
+
+TEST(PlayerPlayback, SoundThatStartsLateDoesNotHurryThePictures) {
+  // Pictures from 0 s, sound from 0.5 s: the sound clock must not start at 0.5 s.
+  test::ScratchDir dir;
+  const std::string file = dir.File("late_sound.mkv");
+  ASSERT_EQ(std::system(("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc=size=160x120:rate=25:duration=3 "
+                         "-itsoffset 0.5 -f lavfi -i sine=frequency=440:sample_rate=48000:duration=2.5 "
+                         "-c:v mpeg4 -c:a pcm_s16le '" + file + "'").c_str()),
+            0);
+  PlayerHarness h;
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(h.Open(file)) << h.player->LastErrorText();
+  ASSERT_TRUE(h.WaitFor(psEnd));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 2750ms);
+  EXPECT_LT(h.player->Statistics().dropped, 5);  // skipping the first half second would drop 12
   h.player->Stop(true);
 }
 
