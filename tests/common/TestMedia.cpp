@@ -36,4 +36,13 @@ ScratchDir::~ScratchDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
+std::string LateSoundClip(const ScratchDir& folder) {
+  const std::string file = folder.File("late_sound.mkv");
+  const std::string command =
+      "ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc=size=160x120:rate=25:duration=3 "
+      "-itsoffset 0.5 -f lavfi -i sine=frequency=440:sample_rate=48000:duration=2.5 -c:v mpeg4 -c:a pcm_s16le '" +
+      file + "'";
+  return std::system(command.c_str()) == 0 ? file : std::string();
+}
+
 }  // namespace quadrel::test

@@ -12,6 +12,12 @@ std::string MediaFile(const std::string& name);
 // Where the programs were built ($QUADREL_TEST_BIN_DIR).
 std::filesystem::path BinDir();
 
+class ScratchDir;
+
+// Made with the ffmpeg tool in the folder: 3 s of a test picture at 25 per second from
+// 0 s, and a 440 Hz tone (48 kHz PCM) whose stream starts at 0.5 s. Empty on failure.
+std::string LateSoundClip(const ScratchDir& folder);
+
 // A fresh folder under the system temporary folder, removed with everything in it.
 class ScratchDir {
  public:

@@ -131,11 +131,8 @@ std::vector<int16_t> SoundOf(const std::string& file, const std::string& raw) {
 TEST(AudioSync, SoundThatStartsLateGetsSilenceInFront) {
   // Pictures from 0 s, a tone whose stream starts at 0.5 s.
   test::ScratchDir dir;
-  const std::string source = dir.File("late_sound.mkv");
-  ASSERT_EQ(std::system(("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc=size=160x120:rate=25:duration=2 "
-                         "-itsoffset 0.5 -f lavfi -i sine=frequency=440:sample_rate=48000:duration=1.5 "
-                         "-c:v mpeg4 -c:a pcm_s16le '" + source + "'").c_str()),
-            0);
+  const std::string source = test::LateSoundClip(dir);
+  ASSERT_FALSE(source.empty());
   // AVI cannot say where a stream starts: the tone plays at 0.5 s only when silence comes first.
   TOutputOptions options;
   options.VideoCodec = "mpeg4";

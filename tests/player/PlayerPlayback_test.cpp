@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -142,11 +141,8 @@ TEST(PlayerPlayback, TextSubtitlesAreDrawnOnlyWhileDue) {
 TEST(PlayerPlayback, SoundThatStartsLateDoesNotHurryThePictures) {
   // Pictures from 0 s, sound from 0.5 s: the sound clock must not start at 0.5 s.
   test::ScratchDir dir;
-  const std::string file = dir.File("late_sound.mkv");
-  ASSERT_EQ(std::system(("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc=size=160x120:rate=25:duration=3 "
-                         "-itsoffset 0.5 -f lavfi -i sine=frequency=440:sample_rate=48000:duration=2.5 "
-                         "-c:v mpeg4 -c:a pcm_s16le '" + file + "'").c_str()),
-            0);
+  const std::string file = test::LateSoundClip(dir);
+  ASSERT_FALSE(file.empty());
   PlayerHarness h;
   const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(h.Open(file)) << h.player->LastErrorText();
