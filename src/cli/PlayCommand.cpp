@@ -35,9 +35,16 @@ int ParseArguments(const CommandArgs& args, PlayArguments& a, std::ostream& out,
   app.add_flag("--headless", a.headless, "draw into memory instead of a window");
   app.add_option("--volume", a.volume, "sound volume")->check(CLI::Range(0, 128));
   app.add_flag("--mute", a.mute, "silence the sound");
-  app.add_option("--seek", a.seekSeconds, "start at this time (seconds)")->check(CLI::NonNegativeNumber);
-  app.add_option("--pause-at", a.pauseAtSeconds, "pause and stop at this time (seconds)")
-      ->check(CLI::NonNegativeNumber);
+  // A time in seconds: 0 or more (CLI11's own check names the largest double in its message).
+  const CLI::Validator seconds(
+      [](const std::string& text) {
+        double value = -1;
+        return CLI::detail::lexical_cast(text, value) && value >= 0 ? std::string()
+                                                                     : "Value " + text + " is not 0 or more seconds";
+      },
+      "SECONDS");
+  app.add_option("--seek", a.seekSeconds, "start at this time (seconds)")->check(seconds);
+  app.add_option("--pause-at", a.pauseAtSeconds, "pause and stop at this time (seconds)")->check(seconds);
   app.add_option("--snapshot", a.snapshot, "write the picture shown at the end as a 24-bit BMP");
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {

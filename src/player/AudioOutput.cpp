@@ -115,6 +115,15 @@ int DecodeAudioChunk(PlaybackState& s) {
       const int64_t pts = frame->best_effort_timestamp;
       const double time = pts != AV_NOPTS_VALUE ? static_cast<double>(pts) * av_q2d(s.audioStream->time_base)
                                                 : static_cast<double>(s.audioClock);
+      if (s.soundDropBefore >= 0 && frame->sample_rate > 0) {
+        // Sound that is over before the place a seek asked for is not played.
+        if (time + static_cast<double>(frame->nb_samples) / frame->sample_rate <= s.soundDropBefore) {
+          av_frame_unref(frame);
+          s.audioFramePending = false;
+          continue;
+        }
+        s.soundDropBefore = -1;
+      }
       if (const int silence = LeadingSilence(s, time); silence > 0) return silence;
       s.audioClock = time;
       const int size = ConvertFrame(s, *frame);
@@ -131,6 +140,7 @@ int DecodeAudioChunk(PlaybackState& s) {
       avcodec_flush_buffers(codec);
       av_frame_unref(frame);
       s.audioFramePending = false;
+      s.soundDropBefore = s.seekLandsAt;
       continue;
     }
     if (!item.packet || item.IsEndMarker()) continue;

@@ -104,6 +104,8 @@ void ExecuteSeek(PlaybackState& s) {
   } else {
     // Pictures still queued from before the seek are dropped by the display.
     s.afterSeek = true;
+    const bool toTime = !(flags & AVSEEK_FLAG_BYTE) && hint <= 0;
+    s.seekLandsAt = toTime ? static_cast<double>(target) / AV_TIME_BASE : -1.0;
     if (s.audioIndex >= 0) {
       s.audioQueue.Flush();
       s.audioQueue.PutFlushMarker();

@@ -89,6 +89,11 @@ struct PlaybackState {
   std::atomic<bool> pausedAtSeek{false};
   std::atomic<int> openPausedCount{0};
   std::atomic<bool> stepping{false};
+  // Where the last seek asked to land (seconds; negative: anywhere). A seek reaches the
+  // key picture before it; what lies between is decoded but not played.
+  std::atomic<double> seekLandsAt{-1};
+  double pictureDropBefore = -1;   // video thread only
+  double soundDropBefore = -1;     // audio callback only
 
   // Audio. The stream fields are set before the device starts; the buffers belong to the callback.
   int audioIndex = -1;

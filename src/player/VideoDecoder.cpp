@@ -143,14 +143,27 @@ bool QueuePicture(PlaybackState& s, AVFrame& picture, double pts, int64_t pos) {
   return true;
 }
 
+// The length of one picture by the stream's frame rate (seconds).
+double FrameDuration(const PlaybackState& s) {
+  const AVRational rate = av_guess_frame_rate(s.container, s.videoStream, nullptr);
+  return rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : 0.04;
+}
+
+// Whether a picture decoded after a seek lies (mostly) before the place the seek
+// asked for: it was decoded only to get there.
+bool BeforeSeekTarget(PlaybackState& s, const AVFrame& picture, double pts) {
+  if (s.pictureDropBefore < 0) return false;
+  if (picture.pts != AV_NOPTS_VALUE && pts + FrameDuration(s) / 2 <= s.pictureDropBefore) return true;
+  s.pictureDropBefore = -1;
+  return false;
+}
+
 bool OutputPicture(PlaybackState& s, AVFrame& picture, double pts, int64_t pos) {
   if (pts == 0)
     pts = s.videoClock;
   else
     s.videoClock = pts;
-  AVRational rate = av_guess_frame_rate(s.container, s.videoStream, nullptr);
-  const double frameDelay = rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : 0.04;
-  s.videoClock = s.videoClock + frameDelay * (1 + picture.repeat_pict * 0.5);
+  s.videoClock = s.videoClock + FrameDuration(s) * (1 + picture.repeat_pict * 0.5);
   return QueuePicture(s, picture, pts, pos);
 }
 
@@ -166,6 +179,7 @@ void FlushAfterSeek(PlaybackState& s) {
   s.frameTimer = NowSeconds();
   s.skipFrames = 1.0f;
   s.skipFramesIndex = 0;
+  s.pictureDropBefore = s.seekLandsAt;
   s.flushedAfterSeek = true;
 }
 
@@ -182,12 +196,16 @@ bool FilterAndQueue(PlaybackState& s, VideoFilter& filter, AVFrame& decoded, AVF
   const int64_t pos = decoded.pkt_pos;
   if (av_buffersrc_add_frame(filter.source, &decoded) < 0) return false;
   while (av_buffersink_get_frame(filter.sink, &filtered) >= 0) {
+    const double pts =
+        filtered.pts == AV_NOPTS_VALUE ? 0 : static_cast<double>(filtered.pts) * av_q2d(s.videoStream->time_base);
+    if (BeforeSeekTarget(s, filtered, pts)) {
+      av_frame_unref(&filtered);
+      continue;
+    }
     if (s.afterSeek && s.flushedAfterSeek) {
       s.afterSeek = false;
       s.pausedAtSeek = false;
     }
-    const double pts =
-        filtered.pts == AV_NOPTS_VALUE ? 0 : static_cast<double>(filtered.pts) * av_q2d(s.videoStream->time_base);
     if (!OutputPicture(s, filtered, pts, pos)) return false;
     av_frame_unref(&filtered);
     s.host.FrameReadyEvent().Set();

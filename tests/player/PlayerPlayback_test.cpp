@@ -165,6 +165,21 @@ TEST(PlayerPlayback, SeekMovesThePosition) {
   h.player->Stop(true);
 }
 
+TEST(PlayerPlayback, SeekLandsOnItsTimeEvenFarFromAKeyPicture) {
+  // The only key picture of this clip is its first: a seek decodes up to the time asked for.
+  PlayerHarness h;
+  ASSERT_TRUE(h.Open(test::MediaFile("clip_h264_aac.mp4")));
+  ASSERT_TRUE(test::PumpUntil([&] { return h.LastPosition() > 100000; }, 5s));
+  h.player->Pause();
+  h.player->Seek({}, true, 2000000);
+  test::PumpFor(300ms);
+  int64_t pts = -1;
+  EXPECT_EQ(h.player->CurrentFrame(pts).Width(), 640);
+  EXPECT_GE(pts, 1980000);
+  EXPECT_LE(pts, 2040000);
+  h.player->Stop(true);
+}
+
 TEST(PlayerPlayback, SeekBeyondTheEndStopsAtTheEnd) {
   PlayerHarness h;
   ASSERT_TRUE(h.Open(test::MediaFile("clip_mpeg4_mp3.avi")));
