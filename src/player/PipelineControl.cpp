@@ -113,6 +113,7 @@ void ExecuteSeek(PlaybackState& s) {
     if (s.subtitleIndex >= 0) {
       s.subtitleQueue.Flush();
       s.subtitleQueue.PutFlushMarker();
+      ClearSubtitleQueue(s);  // also wakes the decoder if it waits for room
     }
     if (s.videoIndex >= 0) {
       HoldSound(s);

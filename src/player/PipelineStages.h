@@ -20,6 +20,10 @@ void HoldSound(PlaybackState& state);
 // Lets the sound go; with a time, sound that starts later than that is preceded by silence.
 void ReleaseSound(PlaybackState& state, double startsAt = -1);
 
+// Frees the decoded subtitles waiting for their time. Subtitles decoded before a seek
+// would hold the queue until playback reaches them, keeping out those of the new place.
+void ClearSubtitleQueue(PlaybackState& state);
+
 // Runs the seek the player asked for (reading thread).
 void ExecuteSeek(PlaybackState& state);
 

@@ -7,6 +7,16 @@
 
 namespace quadrel {
 
+void ClearSubtitleQueue(PlaybackState& s) {
+  std::lock_guard<std::mutex> guard(s.subtitleLock);
+  while (s.subtitleSize > 0) {
+    avsubtitle_free(&s.subtitles[s.subtitleRead].subtitle);
+    s.subtitleRead = (s.subtitleRead + 1) % kSubtitleSlots;
+    --s.subtitleSize;
+  }
+  s.subtitleChanged.notify_all();
+}
+
 void RunSubtitleThread(PlaybackState& s) {
   AVCodecContext* codec = s.subtitleCodec.get();
   for (;;) {
@@ -16,6 +26,7 @@ void RunSubtitleThread(PlaybackState& s) {
     if (s.subtitleQueue.Get(item, true) < 0) return;
     if (item.flush) {
       avcodec_flush_buffers(codec);
+      ClearSubtitleQueue(s);  // what was decoded while the seek went on
       continue;
     }
     if (!item.packet || item.IsEndMarker()) continue;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "player/PlayerLog.h"
@@ -42,6 +43,8 @@ struct TextSubtitles::Libass {
   ASS_Track* track = nullptr;
   int frameWidth = 0, frameHeight = 0;
   AVRational sar{0, 1};
+  std::set<std::string> seen;  // the events given so far, by time and text
+  long long nextReadOrder = 0;
   ~Libass() {
     if (track) ass_free_track(track);
     if (renderer) ass_renderer_done(renderer);
@@ -85,11 +88,23 @@ void TextSubtitles::Add(const AVSubtitle& subtitle, double pts) {
   for (unsigned i = 0; i < subtitle.num_rects; ++i) {
     const AVSubtitleRect& rect = *subtitle.rects[i];
     if (rect.type != SUBTITLE_ASS || !rect.ass) continue;
-    ass_process_chunk(libass_->track, rect.ass, static_cast<int>(std::strlen(rect.ass)), start, duration);
+    // The decoder numbers its events from 0 again after every seek, and libass drops
+    // an event whose number it has seen: events are told apart by time and text
+    // instead, and numbered here.
+    const std::string line = rect.ass;
+    const auto comma = line.find(',');
+    if (comma == std::string::npos) continue;
+    const std::string body = line.substr(comma);
+    if (!libass_->seen.insert(std::to_string(start) + '/' + std::to_string(duration) + body).second) continue;
+    std::string numbered = std::to_string(libass_->nextReadOrder++) + body;
+    ass_process_chunk(libass_->track, numbered.data(), static_cast<int>(numbered.size()), start, duration);
   }
 }
 
-void TextSubtitles::Clear() { ass_flush_events(libass_->track); }
+void TextSubtitles::Clear() {
+  ass_flush_events(libass_->track);
+  libass_->seen.clear();
+}
 
 bool TextSubtitles::Draw(const AVFrame& picture, double pts, AVFrame& scratch) {
   Libass& a = *libass_;

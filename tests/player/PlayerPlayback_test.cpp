@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <iomanip>
+#include <fstream>
 #include <cstring>
 #include <vector>
 
@@ -135,6 +138,36 @@ TEST(PlayerPlayback, TextSubtitlesAreDrawnOnlyWhileDue) {
   const std::vector<int> rows = RowsWithText(h.surface->LastPicture(), h.player->CurrentFrame());
   EXPECT_GE(rows.size(), 8u);
   for (int y : rows) EXPECT_GT(y, 160) << "text outside the bottom third";
+  h.player->Stop(true);
+}
+
+TEST(PlayerPlayback, SubtitlesOfANewPlaceShowAfterASeekBack) {
+  // A line every quarter second for 6 s. Seeking to 4 s fills the subtitle queue
+  // with the lines after 4 s; seeking back to 1 s must show the lines there.
+  test::ScratchDir dir;
+  {
+    std::ofstream srt(dir.File("lines.srt"));
+    for (int i = 0; i < 24; ++i) {
+      const int from = i * 250, to = from + 250;
+      srt << i + 1 << "\n00:00:0" << from / 1000 << ',' << std::setw(3) << std::setfill('0') << from % 1000
+          << " --> 00:00:0" << to / 1000 << ',' << std::setw(3) << std::setfill('0') << to % 1000 << "\nLine "
+          << i + 1 << "\n\n";
+    }
+  }
+  const std::string file = dir.File("lines.mkv");
+  ASSERT_EQ(std::system(("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc=size=320x240:rate=25:duration=6 "
+                         "-i '" + dir.File("lines.srt") + "' -c:v mpeg4 -c:s srt '" + file + "'").c_str()),
+            0);
+  PlayerHarness h;
+  ASSERT_TRUE(h.Open(file)) << h.player->LastErrorText();
+  h.player->Seek({}, true, 4000000);
+  ASSERT_TRUE(test::PumpUntil([&] { return h.player->Position() >= 4300000; }, 5s));
+  h.player->Seek({}, true, 1000000);
+  ASSERT_TRUE(test::PumpUntil([&] { return h.player->Position() >= 1100000 && h.player->Position() < 3000000; }, 5s));
+  test::PumpFor(200ms);
+  h.player->Pause();
+  test::PumpFor(200ms);
+  EXPECT_FALSE(RowsWithText(h.surface->LastPicture(), h.player->CurrentFrame()).empty());
   h.player->Stop(true);
 }
 
