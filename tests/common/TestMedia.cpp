@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <random>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,8 @@ std::filesystem::path MediaDir() {
 
 std::string MediaFile(const std::string& name) {
   const auto path = MediaDir() / name;
-  EXPECT_TRUE(std::filesystem::exists(path)) << "missing fixture " << path;
+  // A test cannot go on without its fixture: the exception ends it as failed.
+  if (!std::filesystem::exists(path)) throw std::runtime_error("missing fixture " + path.string());
   return path.string();
 }
 

@@ -5,9 +5,9 @@
 
 namespace quadrel::test {
 
-// The fixture folder ($QUADREL_MEDIA_DIR, else the one beside the checkout).
+// The fixture folder ($QUADREL_MEDIA_DIR, else the one tests/media/make.sh fills in the build folder).
 std::filesystem::path MediaDir();
-// A fixture file by name; the test fails (and is skipped) when it is missing.
+// A fixture file by name; a missing one ends the test as failed (by an exception).
 std::string MediaFile(const std::string& name);
 // Where the programs were built ($QUADREL_TEST_BIN_DIR).
 std::filesystem::path BinDir();
