@@ -36,6 +36,8 @@ SnapshotChoice ReadSnapshotChoice(const SettingsStore& settings) {
 
 SnapshotOutcome WriteSnapshotFiles(const Bitmap24& full, const Bitmap24& small, SettingsStore& settings) {
   SnapshotOutcome outcome;
+  // Without a picture (nothing played yet, or the engine showed none) there is nothing to keep.
+  if (full.Empty()) return outcome;
   bool created = false;
   std::string folder = UsableFolder(settings, settings_key::kSnapOutPutDir, &created);
   if (!created) return outcome;

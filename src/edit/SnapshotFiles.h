@@ -29,7 +29,8 @@ struct SnapshotOutcome {
 // The snapshot folder is created when missing; when that is impossible the message
 // "Cannot create output directory:..." is shown and the default folder is used and
 // stored. A file that cannot be written is reported and ends the writing; the
-// files written before it stay. Empty pictures write nothing.
+// files written before it stay. Without a full picture nothing is done at all;
+// an empty small picture writes no small files.
 SnapshotOutcome WriteSnapshotFiles(const Bitmap24& full, const Bitmap24& small, SettingsStore& settings);
 
 // A copy of the picture stretched over width x height (the aspect is not kept).
