@@ -150,6 +150,7 @@ TEST_F(PreviewPaneTest, SnapshotHoldsThePictureShown) {
   ASSERT_TRUE(WaitForPosition(500000));
   pane_->PauseButton();
   QTest::qWait(200);
+  test::SaveScreen(*pane_, "preview");
   pane_->SnapshotButtonWidget().click();
   ASSERT_EQ(opened_.size(), 1u);
   EXPECT_EQ(opened_[0], homeDir_.File("snaps") + "/");
