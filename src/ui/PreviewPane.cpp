@@ -63,9 +63,11 @@ PreviewPane::PreviewPane(SettingsStore& settings, QWidget* parent) : QWidget(par
   capture_ = SmallButton(buttons, "capture image", QStyle::SP_DialogSaveButton, 90);
   mute_ = new QCheckBox("Mute", buttons);
   mute_->setGeometry(126, 2, 56, 20);
+  auto* volumeCaption = new QLabel("Volume:", this);
+  volumeCaption->setGeometry(2, kPanelHeight + 68, 52, 18);
   volume_ = new QSlider(Qt::Horizontal, this);
   volume_->setObjectName("trcVolume");
-  volume_->setGeometry(0, kPanelHeight + 68, kPanelWidth, 18);
+  volume_->setGeometry(56, kPanelHeight + 68, kPanelWidth - 56, 18);
   volume_->setRange(0, 128);
   volume_->setToolTip("Volume");
   resize(kPanelWidth, kPanelHeight + 88);

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <array>
 #include <utility>
 
@@ -55,6 +56,11 @@ void RubberBand::SetBand(const QRect& band) {
   update();
 }
 
+void RubberBand::SetPicture(const QRect& picture) {
+  picture_ = picture;
+  update();
+}
+
 RubberBand::Grip RubberBand::GripAt(const QPoint& at) const {
   if (band_.isEmpty()) return Grip::None;
   for (const auto& [area, grip] : Handles(band_))
@@ -83,6 +89,9 @@ QRect RubberBand::Dragged(const QRect& start, Grip grip, const QPoint& delta) {
 void RubberBand::paintEvent(QPaintEvent*) {
   if (band_.isEmpty() || !isEnabled()) return;
   QPainter p(this);
+  // The parts that will be cut off are shaded.
+  const QRegion cut = QRegion(picture_).subtracted(QRegion(band_));
+  for (const QRect& r : cut) p.fillRect(r, QColor(0, 0, 0, 110));
   QPen dashed(Qt::white, 1, Qt::DashLine);
   p.setPen(QPen(Qt::black, 1));
   p.drawRect(band_.adjusted(0, 0, -1, -1));

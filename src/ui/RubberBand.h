@@ -18,6 +18,8 @@ class RubberBand final : public QWidget {
 
   void SetBand(const QRect& band);
   const QRect& Band() const { return band_; }
+  // The picture under the band: what lies outside the band is shaded there.
+  void SetPicture(const QRect& picture);
   // The part of the band under a point (handles first, then the inside).
   Grip GripAt(const QPoint& at) const;
   // The band that dragging the grip by delta from start gives (never narrower or
@@ -37,6 +39,7 @@ class RubberBand final : public QWidget {
 
  private:
   QRect band_;
+  QRect picture_;
   Grip grip_ = Grip::None;
   QRect pressBand_;
   QPoint pressAt_;

@@ -74,6 +74,7 @@ QString CropSourceText(const std::string& path) {
 
 WinCrop::WinCrop(QWidget* parent) : QDialog(parent) {
   setWindowTitle("Crop");
+  setModal(true);  // shown modally by Begin as well as by Execute
   setFixedSize(615, 435);
   view_ = new CropPictureView(this);
   view_->setObjectName("imgPreview");
@@ -248,6 +249,7 @@ void WinCrop::Begin(JobList& jobs) {
   show();
   view_->SetPicture(Bitmap24());
   rubber_->SetBand(QRect());
+  rubber_->SetPicture(QRect());
   rubber_->setEnabled(false);
   for (QSpinBox* box : {up_, down_, left_, right_}) box->setEnabled(false);
   OpenSource();
@@ -278,6 +280,7 @@ void WinCrop::Opened() {
     view_->SetPicture(frame);
     band_.Place(FitPictureIntoArea(w, h, view_->width(), view_->height()).picture, video.Width, video.Height);
     band_.LoadFrom(job);
+    rubber_->SetPicture(ToQRect(band_.Picture()));
     rubber_->SetBand(ToQRect(band_.Band()));
     ShowMargins();
     rubber_->setEnabled(true);

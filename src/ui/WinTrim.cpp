@@ -37,6 +37,7 @@ QString TrimCaption(const std::string& path) {
 
 WinTrim::WinTrim(QWidget* parent) : QDialog(parent) {
   setWindowTitle("Trim");
+  setModal(true);  // shown modally by Begin as well as by Execute
   setFixedSize(598, 460);
   preview_ = new PlayerSurfaceWidget(this);
   preview_->setObjectName("imgPreview");
