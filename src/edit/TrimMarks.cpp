@@ -64,7 +64,10 @@ TrimResult TrimMarks::Result() const {
   // A stretch shorter than a millisecond, or one that misses less than a
   // millisecond of the source, reaches to the end.
   r.TrimDuration = (length < 1000 || duration_ - length < 1000) ? 0 : length;
-  r.TrimmedLength = std::to_string(length / 1000000);
+  // The cell shows what the conversion will keep: a stretch stored as reaching to
+  // the end keeps the source from its start on, not the whole source.
+  const int64_t kept = r.TrimDuration > 0 ? r.TrimDuration : duration_ - r.TrimStart;
+  r.TrimmedLength = std::to_string(kept / 1000000);
   return r;
 }
 

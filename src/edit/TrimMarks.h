@@ -17,7 +17,8 @@ int64_t TimeToBar(int64_t us, int64_t duration, int barMaximum);
 // A bar place as a microsecond time (truncated).
 int64_t BarToTime(int position, int barMaximum, int64_t duration);
 
-// What "Ok" writes: the job fields, and the "Trimmed Length" text when it changes.
+// What "Ok" writes: the job fields, and the "Trimmed Length" text when it changes
+// (the whole seconds the conversion will keep).
 struct TrimResult {
   int64_t TrimStart = 0;
   int64_t TrimDuration = 0;

@@ -41,9 +41,11 @@ TEST(TrimMarks, OkStoresTheStretchByTheRules) {
       {"no change: no trim, full length", -1, -1, 0, 0, "120"},
       {"start 10 s, end 70.5 s", 10 * kSecond, 70500000, 10 * kSecond, 60500000, "60"},
       {"start 10 s, end left at the source's end", 10 * kSecond, -1, 10 * kSecond, d - 10 * kSecond, "110"},
-      {"end before the start: from the start to the end", 70 * kSecond, 10 * kSecond, 70 * kSecond, 0, "120"},
-      {"end equal to the start", 10 * kSecond, 10 * kSecond, 10 * kSecond, 0, "120"},
-      {"a stretch under a millisecond reaches to the end", 10 * kSecond, 10 * kSecond + 999, 10 * kSecond, 0, "0"},
+      // A stretch stored as reaching to the end shows the length from its start on,
+      // which is what the conversion keeps (not the whole source).
+      {"end before the start: from the start to the end", 70 * kSecond, 10 * kSecond, 70 * kSecond, 0, "50"},
+      {"end equal to the start", 10 * kSecond, 10 * kSecond, 10 * kSecond, 0, "110"},
+      {"a stretch under a millisecond reaches to the end", 10 * kSecond, 10 * kSecond + 999, 10 * kSecond, 0, "110"},
       {"missing less than a millisecond of the source", 500, -1, 500, 0, "119"},
       {"end only", -1, 30 * kSecond, 0, 30 * kSecond, "30"},
   };
