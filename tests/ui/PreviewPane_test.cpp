@@ -139,8 +139,11 @@ TEST_F(PreviewPaneTest, OnlyALeftButtonReleaseOverTheSliderSeeks) {
   EXPECT_LT(pane_->Player().Position(), 1500000);
 
   slider.setValue(slider.maximum() * 9 / 10);
+  const int64_t before = pane_->Player().Position();
   QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(slider.width() / 2, slider.height() / 2));
-  EXPECT_TRUE(WaitForPosition(2500000));
+  // Far sooner than playing on would get there.
+  EXPECT_TRUE(test::WaitUntil([&] { return pane_->Player().Position() >= 2500000; }, 1200)) << before;
+  EXPECT_LT(before, 1300000);
 }
 
 TEST_F(PreviewPaneTest, SnapshotHoldsThePictureShown) {

@@ -108,6 +108,20 @@ TEST_F(WinTrimTest, TheRangeControlMovesTheMarksByMouseAndKeyboard) {
   EXPECT_EQ(range.Upper(), m);
 }
 
+TEST_F(WinTrimTest, TheSeekBarSeeksWhenTheMouseLetsGo) {
+  AddJob("clip_mpeg4_mp3.avi");
+  WinTrim& d = Open();
+  ASSERT_TRUE(WaitForPosition(100000));
+  QSlider& bar = d.SeekBar();
+  const QPoint middle(bar.width() / 2, bar.height() / 2);
+  QTest::mousePress(&bar, Qt::LeftButton, {}, middle);
+  EXPECT_TRUE(d.Dragging());  // positions no longer move the bar
+  bar.setValue(bar.maximum() * 9 / 10);
+  QTest::mouseRelease(&bar, Qt::LeftButton, {}, middle);
+  EXPECT_TRUE(test::WaitUntil([&] { return d.Player().Position() >= 2500000; }, 1200));
+  EXPECT_TRUE(test::WaitUntil([&] { return !d.Dragging(); }, 1000));
+}
+
 TEST_F(WinTrimTest, CancelAndClosingChangeNothing) {
   const int row = AddJob("clip_mpeg4_mp3.avi");
   jobs_.Record(row).TrimStart = 500000;
