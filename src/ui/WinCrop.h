@@ -5,6 +5,7 @@
 // "Ok" stores the margins as entered and in even source pixels. A new dialog is
 // made at every opening.
 #include <QDialog>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
