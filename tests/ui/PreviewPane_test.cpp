@@ -88,7 +88,13 @@ TEST_F(PreviewPaneTest, PlayPauseResumeAndStop) {
 
   AddJob("clip_mpeg4_mp3.avi");
   AddJob("clip_h264_aac.mp4");
+  std::vector<std::string> log;
+  pane_->OnLog = [&](const std::string& line) { log.push_back(line); };
   pane_->PlayButton();  // no row selected: the first row plays
+  ASSERT_EQ(log.size(), 2u);  // the file's description, then its duration and size
+  EXPECT_NE(log[0].find("clip_mpeg4_mp3.avi"), std::string::npos) << log[0];
+  EXPECT_EQ(log[1].rfind("duration: 3.0", 0), 0u) << log[1];
+  EXPECT_NE(log[1].find(", frame size: 320x240"), std::string::npos) << log[1];
   EXPECT_EQ(jobs_.Selected(), 0);
   EXPECT_EQ(pane_->ButtonsEnabled(), (Buttons{false, true, true, true}));
   EXPECT_EQ(pane_->DurationText(), "0:00:03");
