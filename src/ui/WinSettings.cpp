@@ -51,7 +51,7 @@ WinSettings::WinSettings(SettingsStore& settings, const std::string& formatFile,
   BuildGroup("Video Options", 8,
              {TOptionControl::FrameSize, TOptionControl::VideoEncoder, TOptionControl::VideoBitRate,
               TOptionControl::FrameRate, TOptionControl::Zoom});
-  BuildGroup("Audio Options", 240,
+  BuildGroup("Audio Options", 239,
              {TOptionControl::SampleRate, TOptionControl::AudioEncoder, TOptionControl::Channel,
               TOptionControl::AudioBitRate, TOptionControl::Volume});
 
@@ -78,13 +78,13 @@ WinSettings::WinSettings(SettingsStore& settings, const std::string& formatFile,
 
 void WinSettings::BuildGroup(const QString& title, int x, std::initializer_list<TOptionControl> controls) {
   auto* group = new QGroupBox(title, this);
-  group->setGeometry(x, 46, 226, 270);
+  group->setGeometry(x, 46, 228, 270);
   int y = 26;
   for (TOptionControl c : controls) {
     auto* label = new QLabel(TFormatOptions::Label(c), group);
-    label->setGeometry(10, y, 104, 24);
+    label->setGeometry(8, y, 104, 24);
     auto* combo = new QComboBox(group);
-    combo->setGeometry(114, y, 102, 24);
+    combo->setGeometry(110, y, 110, 24);
     combo->setStyleSheet(kListStyle);
     combo->setEditable(TFormatOptions::AcceptsTyping(c));
     combo->setInsertPolicy(QComboBox::NoInsert);
