@@ -88,6 +88,7 @@ void WinSettings::BuildGroup(const QString& title, int x, std::initializer_list<
     combo->setStyleSheet(kListStyle);
     combo->setEditable(TFormatOptions::AcceptsTyping(c));
     combo->setInsertPolicy(QComboBox::NoInsert);
+    if (combo->isEditable()) combo->setCompleter(nullptr);  // what is typed stays as typed
     if (QLineEdit* edit = combo->lineEdit()) {
       edit->installEventFilter(this);
       connect(edit, &QLineEdit::textEdited, this, [this, c](const QString& text) { options_.SetText(c, text.toStdString()); });
