@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "app/Messages.h"
 #include "ui/FormatPickerList.h"
 
 namespace quadrel {
@@ -90,6 +91,8 @@ void WinSettings::BuildGroup(const QString& title, int x, std::initializer_list<
     combo->setInsertPolicy(QComboBox::NoInsert);
     if (combo->isEditable()) combo->setCompleter(nullptr);  // what is typed stays as typed
     if (QLineEdit* edit = combo->lineEdit()) {
+      // keys and focus changes reach the box (which hands them to its line) or the line itself
+      combo->installEventFilter(this);
       edit->installEventFilter(this);
       connect(edit, &QLineEdit::textEdited, this, [this, c](const QString& text) { options_.SetText(c, text.toStdString()); });
     }
@@ -182,7 +185,7 @@ bool WinSettings::FilterKey(TOptionControl c, QKeyEvent* key) {
   switch (TFormatOptions::FilterKey(c, current.toStdString(), ch)) {
     case TKeyVerdict::Accept: return false;  // the box inserts it
     case TKeyVerdict::NumericalMessage: options_.TypeKey(c, ch); return true;  // tells and beeps
-    case TKeyVerdict::Beep: QApplication::beep(); return true;
+    case TKeyVerdict::Beep: Beep(); return true;
   }
   return true;
 }
@@ -204,7 +207,7 @@ bool WinSettings::eventFilter(QObject* watched, QEvent* event) {
   for (int i = 0; i < kOptionControlCount; ++i) {
     const auto c = static_cast<TOptionControl>(i);
     QComboBox* combo = combos_[At(c)];
-    if (!combo || watched != combo->lineEdit()) continue;
+    if (!combo || !combo->isEditable() || (watched != combo && watched != combo->lineEdit())) continue;
     if (event->type() == QEvent::KeyPress) return FilterKey(c, static_cast<QKeyEvent*>(event));
     if (event->type() == QEvent::FocusOut) {
       const auto reason = static_cast<QFocusEvent*>(event)->reason();

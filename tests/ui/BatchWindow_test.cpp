@@ -182,9 +182,9 @@ TEST_F(BatchWindow, ValuesChangedInTheSettingsDialogReachTheConversionUnderADeci
     if (!dialog->isVisible()) return false;
     QApplication::setActiveWindow(dialog);
     QComboBox* bitRate = dialog->Combo(TOptionControl::VideoBitRate);
-    bitRate->lineEdit()->setFocus();
+    bitRate->setFocus();
     bitRate->lineEdit()->selectAll();
-    QTest::keyClicks(bitRate->lineEdit(), "100");
+    QTest::keyClicks(bitRate, "100");
     QComboBox* frameRate = dialog->Combo(TOptionControl::FrameRate);
     frameRate->setFocus();
     QTest::keyClick(frameRate, Qt::Key_Home);
