@@ -45,6 +45,8 @@ WinFileInfo::WinFileInfo(QWidget* parent) : QDialog(parent), engine_(std::make_u
   auto* ok = new QPushButton("&Ok", this);
   ok->setObjectName("btn1");
   ok->setGeometry(320, 418, 88, 28);
+  ok->setDefault(true);
+  ok->setFocus();
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
