@@ -103,10 +103,15 @@ WinMain::WinMain(QWidget* parent)
 
 WinMain::~WinMain() {
   if (qApp) qApp->removeEventFilter(this);
-  // The list view and the progress window refer to the list and the batch,
-  // which go before the child widgets would.
+  // The list view and the secondary windows refer to the list, the batch and
+  // the settings, which go before the child widgets would.
   delete jobList_;
   delete progress_;
+  delete settingsDialog_;
+  delete preference_;
+  delete directory_;
+  delete fileInfo_;
+  delete pickerList_;
   batch_.reset();
 }
 
