@@ -88,7 +88,6 @@ void WinFileInfo::Fill(const std::string& path) {
   const int task = engine_->AddTask(path);
   TAVProbe& probe = engine_->Probe();
   if (task < 0 || !probe.LoadFile(path)) return;
-  if (probe.VideoStreamCount() <= 0) return;  // an audio-only file shows nothing more
   TAVProbe* input = engine_->InputProbe(task, 0);
   if (!input) return;
 
@@ -100,7 +99,8 @@ void WinFileInfo::Fill(const std::string& path) {
   format_->setText(QString::fromStdString(probe.InputFormatName()));
 
   TVideoStreamInfo v;
-  if (probe.IsVideoStream(probe.FirstVideoStream()) && input->GetVideoStreamInfo(-1, v)) {
+  // A sound-only file empties the video boxes rather than leaving another file's facts there.
+  if (probe.VideoStreamCount() > 0 && probe.IsVideoStream(probe.FirstVideoStream()) && input->GetVideoStreamInfo(-1, v)) {
     resolution_->setText(QString("%1x%2").arg(v.Width).arg(v.Height));
     bitRate_->setText(QString::number(v.BitRate));
     frameRate_->setText(QString::number(v.FrameRateNum));

@@ -21,7 +21,8 @@ class WinFileInfo final : public QDialog {
   ~WinFileInfo() override;
 
   // Fills the window for a source file and shows it modally; an empty path (an
-  // empty job list) leaves the boxes as they were.
+  // empty job list) leaves the boxes as they were. A file without pictures shows
+  // its sound and empty video boxes.
   void ShowFile(const std::string& path);
   // Fills the window without showing it.
   void Fill(const std::string& path);

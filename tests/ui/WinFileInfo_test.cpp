@@ -1,5 +1,5 @@
-// The file information window: its texts, a video with sound, a video without
-// sound, and a sound-only file that leaves the boxes as they were.
+// The file information window: its texts, a video with sound, a sound-only file
+// and a video without sound.
 #include <QLineEdit>
 
 #include "ui/FileInfoText.h"
@@ -32,7 +32,7 @@ TEST(FileInfoText, NamesDurationsAndAudioWords) {
   for (const auto& [line, word] : words) EXPECT_EQ(FileInfoAudioWord(line), word) << line;
 }
 
-TEST(WinFileInfo, ShowsTheSourceOfAJobAndKeepsTheBoxesForSoundOnlyFiles) {
+TEST(WinFileInfo, ShowsTheFactsOfTheSourceWithOrWithoutPicturesOrSound) {
   test::UiApp();
   WinFileInfo info;
   info.Fill(MediaFile("clip_h264_aac.mp4"));
@@ -50,11 +50,13 @@ TEST(WinFileInfo, ShowsTheSourceOfAJobAndKeepsTheBoxesForSoundOnlyFiles) {
   EXPECT_EQ(info.BoxText("edtChannel"), "2");
   test::SaveScreen(info, "file-information");
 
-  info.Fill(MediaFile("audio_stereo.mp3"));  // nothing more than cleared labels
-  EXPECT_EQ(info.NameText(), "");
-  EXPECT_EQ(info.DurationText(), "");
-  EXPECT_EQ(info.BoxText("edtResloution"), "640x360");
-  EXPECT_EQ(info.BoxText("edtAudioForamt"), "aac");
+  // a sound-only file shows its own facts, never those of the file shown before
+  info.Fill(MediaFile("audio_stereo.mp3"));
+  EXPECT_EQ(info.DurationText().left(2), "5.");
+  for (const char* box : {"edtResloution", "edtBitRate", "edtFrameRate", "edtTotalFrame"})
+    EXPECT_EQ(info.BoxText(box), "") << box;
+  EXPECT_EQ(info.BoxText("edtAudioForamt"), "mp3");
+  EXPECT_EQ(info.BoxText("edtSampleRate"), "44100");
 
   info.Fill(MediaFile("clip_640x480.mp4"));  // no sound: the audio boxes empty
   EXPECT_EQ(info.BoxText("edtResloution"), "640x480");
