@@ -83,9 +83,9 @@ void WinSettings::BuildGroup(const QString& title, int x, std::initializer_list<
   int y = 26;
   for (TOptionControl c : controls) {
     auto* label = new QLabel(TFormatOptions::Label(c), group);
-    label->setGeometry(8, y, 104, 24);
+    label->setGeometry(6, y, 107, 24);
     auto* combo = new QComboBox(group);
-    combo->setGeometry(110, y, 110, 24);
+    combo->setGeometry(114, y, 106, 24);
     combo->setStyleSheet(kListStyle);
     combo->setEditable(TFormatOptions::AcceptsTyping(c));
     combo->setInsertPolicy(QComboBox::NoInsert);
