@@ -9,7 +9,10 @@
 #include <QTimer>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "batch/AddFiles.h"
 #include "batch/BatchController.h"
@@ -52,6 +55,20 @@ OutputFacts Probe(const std::string& file) {
     facts.frameRateDen = video.FrameRateDen;
   }
   return facts;
+}
+
+// The mean grey level of a file's first picture, decoded by the ffmpeg tool; -1 on failure.
+double MeanGrey(const std::string& file, const test::ScratchDir& scratch) {
+  const std::string raw = scratch.File("grey.raw");
+  const std::string command = "ffmpeg -hide_banner -loglevel error -nostdin -y -i '" + file +
+                              "' -frames:v 1 -f rawvideo -pix_fmt gray '" + raw + "'";
+  if (std::system(command.c_str()) != 0) return -1;
+  std::ifstream in(raw, std::ios::binary);
+  const std::vector<unsigned char> pixels((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (pixels.empty()) return -1;
+  double sum = 0;
+  for (unsigned char p : pixels) sum += p;
+  return sum / static_cast<double>(pixels.size());
 }
 
 class BatchWindow : public test::WindowTest {
@@ -231,6 +248,32 @@ TEST_F(BatchWindow, ClosingDuringABatchCancelsItFirst) {
   EXPECT_FALSE(window.Batch().Running());
   EXPECT_FALSE(window.Engine().Working());
   EXPECT_TRUE(Probe(Output("long_(new).mp4")).opened);
+}
+
+TEST_F(BatchWindow, NoCheckedRowIsRefusedWithAWarning) {
+  Add({MediaFile("clip_mpeg4_mp3.avi")});
+  window.Actions().uncheckAll->setEnabled(true);
+  window.Actions().uncheckAll->trigger();
+  window.StartCommand();
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"Please select a file by clicking the check box!"}));
+  EXPECT_EQ(window.ProgressWindow(), nullptr);
+  EXPECT_TRUE(window.Actions().start->isEnabled());
+}
+
+// A job with colour effects gets the frame hook in the window as in quadrel-cli.
+TEST_F(BatchWindow, AJobWithEffectsIsConvertedThroughTheFrameHook) {
+  test::ScratchDir media;
+  std::filesystem::copy_file(MediaFile("clip_mpeg4_mp3.avi"), media.File("plain.avi"));
+  std::filesystem::copy_file(MediaFile("clip_mpeg4_mp3.avi"), media.File("darker.avi"));
+  Add({media.File("plain.avi"), media.File("darker.avi")});
+  window.Jobs().Record(1).Brightness = 64;
+  window.Settings().SetFormat(204, "AVI Video (*.avi)");
+  window.StartCommand();
+  const double plain = MeanGrey(Output("plain_(new).avi"), media);
+  const double darker = MeanGrey(Output("darker_(new).avi"), media);
+  ASSERT_GT(plain, 0);
+  ASSERT_GE(darker, 0);
+  EXPECT_LT(darker, plain * 0.7);
 }
 
 }  // namespace
