@@ -2,6 +2,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/support/MainThread.h"
 #include "player/Pipeline.h"
 #include "player/PipelineStages.h"
 
@@ -11,9 +12,9 @@ extern "C" {
 
 namespace quadrel {
 
-std::unique_ptr<PlaybackState> OpenPipeline(PipelineHost& host, LoopEvents& loopEvents, const std::string& fileName,
-                                            const PipelineSettings& settings, bool startPaused) {
-  auto state = std::make_unique<PlaybackState>(host);
+std::shared_ptr<PlaybackState> StartPipeline(PipelineHost& host, LoopEvents& loopEvents, const std::string& fileName,
+                                             const PipelineSettings& settings, bool startPaused) {
+  auto state = std::make_shared<PlaybackState>(host);
   state->settings = settings;
   state->loopEvents = &loopEvents;
   state->fileName = fileName;
@@ -23,26 +24,44 @@ std::unique_ptr<PlaybackState> OpenPipeline(PipelineHost& host, LoopEvents& loop
   }
   PlaybackState& s = *state;
   try {
-    s.readThread = std::thread([&s] { RunReadThread(s); });
+    s.readThread = std::thread([&s] {
+      RunReadThread(s);
+      s.readEnded.Set();
+    });
   } catch (const std::system_error&) {
     host.ReportError("SDL_CreateThread() failed.", true);
     return nullptr;
   }
+  return state;
+}
+
+bool AwaitPipeline(PlaybackState& s) {
   while (s.openResult == 0) SleepServicing(10);
-  if (s.openResult > 0) {
-    if (s.videoIndex < 0 && !settings.disableDisplay) s.showAudio = 1;
+  if (s.openResult > 0 && !s.abortRequest) {
+    if (s.videoIndex < 0 && !s.settings.disableDisplay) s.showAudio = 1;
     s.refreshThread = std::thread([&s] { RunRefreshThread(s); });
-    return state;
+    return true;
   }
-  while (s.openResult == -1) SleepServicing(10);
-  s.abortRequest = true;
-  s.readThread.join();
-  return nullptr;
+  ClosePipeline(s);
+  return false;
+}
+
+void AwaitServicing(ManualEvent& event) {
+  if (!IsMainThread()) {
+    while (!event.WaitFor(std::chrono::seconds(1))) {
+    }
+    return;
+  }
+  while (!event.IsSet()) MainThread().WaitAndProcessMessages(std::chrono::milliseconds(10));
 }
 
 void ClosePipeline(PlaybackState& s) {
   s.abortRequest = true;
-  if (s.readThread.joinable()) s.readThread.join();
+  if (s.readThread.joinable()) {
+    // The reading thread joins the decoders, whose hooks and log lines may wait on the main thread.
+    AwaitServicing(s.readEnded);
+    s.readThread.join();
+  }
   if (s.refreshThread.joinable()) s.refreshThread.join();
   for (PictureSlot& slot : s.pictures) slot.picture.reset();
   for (SubtitleSlot& slot : s.subtitles) avsubtitle_free(&slot.subtitle);

@@ -15,6 +15,7 @@
 #include "player/AudioDevice.h"
 #include "player/FFmpegHandles.h"
 #include "player/LoopEvents.h"
+#include "player/ManualEvent.h"
 #include "player/PacketQueue.h"
 #include "player/PictureConverter.h"
 #include "player/PipelineHost.h"
@@ -58,6 +59,7 @@ struct PlaybackState {
 
   // Threads (started and joined by the opener and the closer).
   std::thread readThread, videoThread, refreshThread, subtitleThread;
+  ManualEvent readEnded{false};   // set as the reading thread returns
 
   // Input: written by the reading thread before openResult becomes 1, read-only after.
   AVFormatContext* container = nullptr;  // owned by the reading thread
@@ -93,6 +95,11 @@ struct PlaybackState {
   // key picture before it; what lies between is decoded but not played.
   std::atomic<double> seekLandsAt{-1};
   double pictureDropBefore = -1;   // video thread only
+  // The last picture decoded before the place a seek asked for: shown after all when
+  // the input ends first (a seek to the end, or past it). Video thread only.
+  FramePtr pictureBeforeTarget;
+  double pictureBeforeTargetPts = 0;
+  int64_t pictureBeforeTargetPos = -1;
   double soundDropBefore = -1;     // audio callback only
 
   // Audio. The stream fields are set before the device starts; the buffers belong to the callback.
