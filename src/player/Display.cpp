@@ -257,7 +257,8 @@ void RefreshStep(PlaybackState& s, bool consume) {
     if (consume) AdvanceRead(s);
     break;
   }
-  if (!droppedAny) s.host.UpdatePosition(s);
+  // Until the first picture after a seek, the old place is not reported.
+  if (!droppedAny && !s.afterSeek) s.host.UpdatePosition(s);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "engine/support/MainThread.h"
+#include "engine/support/SeekAtOrBefore.h"
 #include "player/Pipeline.h"
 #include "player/PipelineStages.h"
 
@@ -95,6 +96,13 @@ void RequestSeek(PlaybackState& s, int64_t target, int64_t hint, int flags, bool
     s.seekFlags = flags;
   }
   s.host.SeekDoneEvent().Reset();
+  if (s.videoIndex >= 0) {
+    // From now on the old place is neither shown, heard nor reported.
+    s.flushedAfterSeek = false;
+    s.afterSeek = true;
+    HoldSound(s);
+  }
+  s.seekSerial = s.seekSerial + 1;
   s.seekRequest = true;
   if (!wait) return;
   while (!s.host.SeekDoneEvent().IsSet() && !s.abortRequest) SleepServicing(100);
@@ -111,19 +119,25 @@ void ExecuteSeek(PlaybackState& s) {
     hint = s.seekHint;
     flags = s.seekFlags;
   }
-  const int64_t lower = hint > 0 ? target - hint + 2 : INT64_MIN;
-  const int64_t upper = hint < 0 ? target - hint - 2 : INT64_MAX;
   AVFormatContext* input = s.container;
-  int result = avformat_seek_file(input, -1, lower, target, upper, flags);
-  if (result < 0) result = av_seek_frame(input, -1, target, flags);
-  if (result < 0) result = av_seek_frame(input, -1, target, flags ^ AVSEEK_FLAG_BACKWARD);
+  const auto seekTo = [&](int64_t at) {
+    const int64_t lower = hint > 0 ? at - hint + 2 : INT64_MIN;
+    const int64_t upper = hint < 0 ? at - hint - 2 : INT64_MAX;
+    int result = avformat_seek_file(input, -1, lower, at, upper, flags);
+    if (result < 0) result = av_seek_frame(input, -1, at, flags);
+    if (result < 0) result = av_seek_frame(input, -1, at, flags ^ AVSEEK_FLAG_BACKWARD);
+    return result;
+  };
+  const bool toTime = !(flags & AVSEEK_FLAG_BYTE) && hint <= 0;
+  // Decoding starts at the key picture the seek reaches: never one after the time asked for.
+  const int result = toTime && s.videoIndex >= 0 ? SeekAtOrBefore(*input, s.videoIndex, target, seekTo) : seekTo(target);
   if (result < 0) {
     s.host.ReportError(s.fileName + ": error while seeking", false);
+    s.flushedAfterSeek = true;  // nothing was flushed: the next picture is shown again
     if (s.videoIndex >= 0) s.host.FrameReadyEvent().Set();
   } else {
     // Pictures still queued from before the seek are dropped by the display.
     s.afterSeek = true;
-    const bool toTime = !(flags & AVSEEK_FLAG_BYTE) && hint <= 0;
     s.seekLandsAt = toTime ? static_cast<double>(target) / AV_TIME_BASE : -1.0;
     if (s.audioIndex >= 0) {
       s.audioQueue.Flush();
@@ -137,6 +151,7 @@ void ExecuteSeek(PlaybackState& s) {
     if (s.videoIndex >= 0) {
       HoldSound(s);
       s.videoQueue.Flush();
+      s.videoFlushSerial = s.seekSerial.load();
       s.videoQueue.PutFlushMarker();
       s.flushedAfterSeek = false;
       s.host.FrameReadyEvent().Reset();

@@ -88,6 +88,10 @@ struct PlaybackState {
   std::atomic<bool> endReported{false};
   std::atomic<bool> afterSeek{false};
   std::atomic<bool> flushedAfterSeek{false};
+  // Seeks asked for, and the one whose flush is on its way to the video decoder: a flush
+  // of an earlier seek (or of the open) does not end the wait for the latest.
+  std::atomic<int> seekSerial{0};
+  std::atomic<int> videoFlushSerial{0};
   std::atomic<bool> pausedAtSeek{false};
   std::atomic<int> openPausedCount{0};
   std::atomic<bool> stepping{false};

@@ -74,6 +74,7 @@ bool BuildFilter(PlaybackState& s, VideoFilter& filter, const AVFrame& frame) {
 // waits for the sound of its time to be heard, in seconds.
 double StartSound(PlaybackState& s, double pts) {
   if (!s.soundHeldSince || s.audioIndex < 0) return 0;
+  if (!s.flushedAfterSeek) return 0;  // a picture of the place a seek leaves: its sound is not played
   ReleaseSound(s, pts);
   if (s.paused) return 0;
   const double giveUp = NowSeconds() + kSoundStartWait;
@@ -185,7 +186,7 @@ void FlushAfterSeek(PlaybackState& s) {
   s.skipFramesIndex = 0;
   s.pictureDropBefore = s.seekLandsAt;
   ForgetBeforeTarget(s);
-  s.flushedAfterSeek = true;
+  s.flushedAfterSeek = s.videoFlushSerial == s.seekSerial;
 }
 
 // Queues a filtered picture for the display; false when playback is closing.
