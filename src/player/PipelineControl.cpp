@@ -101,6 +101,8 @@ void RequestSeek(PlaybackState& s, int64_t target, int64_t hint, int flags, bool
     s.flushedAfterSeek = false;
     s.afterSeek = true;
     HoldSound(s);
+    std::lock_guard<std::mutex> guard(s.pictureLock);
+    for (PictureSlot& slot : s.pictures) slot.stale = true;  // only slots in the queue are looked at
   }
   s.seekSerial = s.seekSerial + 1;
   s.seekRequest = true;

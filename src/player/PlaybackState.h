@@ -39,6 +39,7 @@ struct PictureSlot {
   double pts = 0;           // presentation time, seconds
   double target = 0;        // when to show it, seconds of the relative clock
   int64_t pos = -1;         // byte position in the file
+  bool stale = false;       // queued before the flush of a seek asked for since; guarded by pictureLock
   FramePtr picture;         // planar YUV 4:2:0; written by the video thread while the slot is free
 };
 

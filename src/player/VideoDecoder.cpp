@@ -138,6 +138,7 @@ bool QueuePicture(PlaybackState& s, AVFrame& picture, double pts, int64_t pos) {
 
   guard.lock();
   slot.target = target;
+  slot.stale = !s.flushedAfterSeek;
   s.pictureWrite = (s.pictureWrite + 1) % kPictureSlots;
   ++s.pictureSize;
   s.pictureChanged.notify_all();

@@ -230,6 +230,8 @@ TEST(PlayerPlayback, ASeekRightAfterOpenStartsAtItsPictureInEveryContainer) {
     ASSERT_TRUE(test::PumpUntil([&] { return h.LastPosition() >= 1000000; }, 5s));
     h.player->Pause();
     test::PumpFor(100ms);
+    // Nothing of the start is reported once the seek was asked for.
+    for (const int64_t p : h.positions) EXPECT_GE(p, 900000) << ::testing::PrintToString(h.positions);
     h.player->Seek({}, true, 1000000);
     test::PumpFor(200ms);
     int64_t pts = -1;
