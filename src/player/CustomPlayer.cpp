@@ -18,6 +18,8 @@ namespace {
 
 // How deep the calling thread is inside the player's event handlers.
 thread_local int tlsHandlerDepth = 0;
+// Whether the calling thread is inside the player's OnHook handler (a playback thread).
+thread_local bool tlsInHook = false;
 
 // Waits for the event, serving the main thread's queued calls meanwhile when on it.
 bool WaitServicing(ManualEvent& event, std::chrono::milliseconds time) {
@@ -90,6 +92,11 @@ std::shared_ptr<PlaybackState> TCustomPlayer::Stream() const {
 bool TCustomPlayer::Open(const std::string& fileName, PlayerSurface* screen, bool startPaused) {
   if (!LibrariesLoaded()) {
     ReportError("libav or libsdl not loaded.", true);
+    return false;
+  }
+  // The hook runs on a thread of the playback that an Open would have to end and wait for.
+  if (tlsInHook) {
+    SetLastErrorText("Open cannot be called from the OnHook handler.");
     return false;
   }
   // Handlers run while this waits (on the main thread); one of them may open another
@@ -240,7 +247,8 @@ void TCustomPlayer::Stop(bool wait) {
     loopEvents_.Push(LoopEvent::Quit);
   }
   if (gate_) gate_->Detach();
-  if (wait) {
+  // The hook runs on a thread of the playback: it cannot wait for that playback to end.
+  if (wait && !tlsInHook) {
     WaitForEnd();
     JoinThreads();
   }
@@ -468,6 +476,10 @@ void TCustomPlayer::DeliverHook(PlaybackState& s, AVFrame& picture, double pts) 
   }
   try {
     std::lock_guard<std::mutex> canvas(hookBitmap_.CanvasLock());
+    tlsInHook = true;
+    struct Leave {
+      ~Leave() { tlsInHook = false; }
+    } leave;
     handler(this, hookBitmap_, std::llround(pts * 1000000.0) - s.fileStartTime);
   } catch (const std::exception& e) {
     PlayerLogError(std::string("Error occurs OnHook: ") + e.what());

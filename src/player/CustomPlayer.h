@@ -44,7 +44,8 @@ class TCustomPlayer : private PipelineHost {
   void Resume();
   // Ends playback; with wait, returns once every thread of the playback has ended.
   // Without wait the owner's surface is let go at once: the owner may destroy it
-  // as soon as this returns.
+  // as soon as this returns. From the OnHook handler it never waits (the hook runs
+  // on a thread of the playback), and Open from there fails.
   void Stop(bool wait);
   void Seek(const TSeekFlags& flags, bool wait, int64_t target);
   // A copy of the picture shown last; 0 x 0 without video. The bitmap belongs to the

@@ -250,6 +250,62 @@ TEST(PlayerFaults, TheStreamWithTheMostFramesPlaysTiesToTheEarlier) {
   }
 }
 
+enum class Handler { FileOpen, Position, State, Hook };
+enum class Action { StopWaiting, StopNotWaiting, OpenAnother };
+
+TEST(PlayerFaults, StopAndOpenFromEveryHandler) {
+  Watchdog watchdog(240s, "Stop or Open from a handler");
+  const char* names[] = {"FileOpen", "Position", "State", "Hook"};
+  const char* actions[] = {"Stop(true)", "Stop(false)", "Open"};
+  for (const Handler handler : {Handler::FileOpen, Handler::Position, Handler::State, Handler::Hook}) {
+    for (const Action action : {Action::StopWaiting, Action::StopNotWaiting, Action::OpenAnother}) {
+      for (const bool mainThread : {true, false}) {
+        if (handler == Handler::Hook && !mainThread) continue;  // the hook has one thread only
+        SCOPED_TRACE(std::string(names[static_cast<int>(handler)]) + " " + actions[static_cast<int>(action)] +
+                     (mainThread ? " on the main thread" : " on the event thread"));
+        PlayerHarness h;
+        h.player->SetTriggerEventInMainThread(mainThread);
+        std::atomic<bool> done{false}, acted{false};
+        std::atomic<int> width{0};
+        std::atomic<bool> stopped{false}, opened{false};
+        auto act = [&](TCustomPlayer* player) {
+          if (done.exchange(true)) return;
+          if (action == Action::StopWaiting) player->Stop(true);
+          if (action == Action::StopNotWaiting) player->Stop(false);
+          if (action == Action::OpenAnother)
+            opened = player->Open(test::MediaFile("clip_bgr24_161x121.avi"), h.surface.get(), false);
+          acted = true;
+        };
+        h.player->SetOnFileOpen([&](TCustomPlayer* player, int64_t, int w, int, int&, int&) {
+          width = w;
+          if (handler == Handler::FileOpen) act(player);
+        });
+        h.player->SetOnPosition([&](TCustomPlayer* player, int64_t) {
+          if (handler == Handler::Position) act(player);
+        });
+        h.player->SetOnState([&](TCustomPlayer* player, TPlayState state) {
+          if (state == psStop) stopped = true;
+          if (handler == Handler::State && state == psPlay) act(player);
+        });
+        h.player->SetHook(handler == Handler::Hook);
+        h.player->SetOnHook([&](TCustomPlayer* player, Bitmap24&, int64_t) { act(player); });
+        h.Open(test::MediaFile("clip_mpeg4_mp3.avi"));
+        ASSERT_TRUE(test::PumpUntil([&] { return acted.load(); }, 5s));
+        if (action == Action::OpenAnother && handler != Handler::Hook) {
+          EXPECT_TRUE(opened.load());
+          EXPECT_TRUE(test::PumpUntil([&] { return width == 161; }, 5s));
+        } else if (action != Action::OpenAnother) {
+          EXPECT_TRUE(test::PumpUntil([&] { return h.player->Paused(); }, 5s));
+        } else {
+          EXPECT_FALSE(opened.load());  // refused: the hook runs on a thread of the playback
+        }
+        h.player->Stop(true);
+        EXPECT_TRUE(h.player->Paused());
+      }
+    }
+  }
+}
+
 // Reads what the process writes to stderr while the action runs.
 std::string CaptureStderr(const std::function<void()>& action) {
   std::fflush(stderr);
