@@ -196,7 +196,15 @@ bool TCustomPlayer::Open(const std::string& fileName, PlayerSurface* screen, boo
                                       }),
                                       done});
   playThreadDone_.Reset();
-  playThread_ = std::thread([this] { RunPlayThread(); });
+  // Handlers off the main thread may call Stop as soon as psPlay is posted: the thread
+  // starts its work once it is stored where Stop looks for it.
+  auto stored = std::make_shared<ManualEvent>(false);
+  playThread_ = std::thread([this, stored] {
+    while (!stored->WaitFor(std::chrono::seconds(1))) {
+    }
+    RunPlayThread();
+  });
+  stored->Set();
   return true;
 }
 
