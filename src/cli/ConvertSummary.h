@@ -1,0 +1,27 @@
+#pragma once
+// The end of quadrel-cli convert: a line per job that did not finish and a table
+// of every job (source, result, output, size, time) fitted to the terminal.
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "batch/BatchProgress.h"
+
+namespace quadrel::cli {
+
+// Columns a text takes on a terminal: wide (East Asian) characters count two.
+std::size_t TerminalWidth(const std::string& utf8);
+// The text cut to at most columns terminal columns, with "..." where it was cut.
+std::string FitText(const std::string& utf8, std::size_t columns);
+// The terminal's width in columns (COLUMNS, then the terminal itself; 100 otherwise).
+std::size_t TerminalColumns(int fd);
+
+// "ok", "stopped" or "failed".
+std::string ResultText(const BatchJobResult& result);
+
+// The table, at most columns wide. A file name that two rows share is shown with
+// its folder, so the rows can be told apart.
+void PrintSummary(std::ostream& out, const std::vector<BatchJobResult>& results, std::size_t columns);
+
+}  // namespace quadrel::cli
