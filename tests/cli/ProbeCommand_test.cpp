@@ -90,7 +90,10 @@ INSTANTIATE_TEST_SUITE_P(Cli, ProbeCommand, testing::Values(&InProcess, &Through
 // streams and duration, each other file gets its one line on stderr.
 TEST(ProbeCommandOnMedia, DescribesEveryFixture) {
   CommandArgs files;
-  for (const auto& entry : std::filesystem::directory_iterator(test::MediaDir())) files.push_back(entry.path().string());
+  for (const auto& entry : std::filesystem::directory_iterator(test::MediaDir())) {
+    // Hidden files are the media maker's own markers.
+    if (entry.path().filename().string().front() != '.') files.push_back(entry.path().string());
+  }
   std::sort(files.begin(), files.end());
   const CliRun run = InProcess(files);
   EXPECT_EQ(run.status, kExitFailed);  // the folder holds deliberately broken files
