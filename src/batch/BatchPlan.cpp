@@ -22,6 +22,10 @@ std::string SecondsText(int64_t microseconds) {
 // Problems known before the engine opens anything.
 void CheckJob(const PlanSource& source, PlannedJob& planned) {
   if (!source.Problem.empty()) planned.Problems.push_back(source.Problem);
+  const int64_t length = source.Facts.DurationUs;
+  if (source.Facts.Known && length > 0 && source.Job.TrimStart >= length)
+    planned.Problems.push_back("the trim starts at " + SecondsText(source.Job.TrimStart) +
+                               ", after the end of the source (" + SecondsText(length) + ")");
 }
 
 // Options of one job that can run; false when the format's options are wrong.
@@ -29,6 +33,12 @@ bool BuildJob(const PlanSource& source, const PlanFormat& format, const AskDefau
               PlannedJob& planned) {
   TlvFilesRecord job = source.Job;
   job.ZoomMode = format.ZoomMode;
+  const bool picture = source.Facts.Picture.HasVideo || !source.Facts.Known;
+  if (!picture && HasCrop(job)) {
+    // Picture options mean nothing for a sound-only source.
+    planned.Notes.push_back(kNoPictureNote);
+    job.CropTop = job.CropBottom = job.CropLeft = job.CropRight = 0;
+  }
   TInputOptions& input = planned.Input;
   input.FileName = source.Job.SourceFile;
   if (job.TrimStart >= 0) input.StartTime = job.TrimStart;

@@ -51,6 +51,9 @@ struct BatchPlan {
   std::vector<PlannedJob> Jobs;  // in row order; ends at a job with an option error
 };
 
+// The note of a job whose source has no pictures while picture options were given.
+inline constexpr const char* kNoPictureNote = "has no pictures: the crop does not apply to it";
+
 // Plans the sources in order. Destinations are new names in the output folder
 // (taken tells which names exist; two jobs never share one).
 BatchPlan PlanBatch(const std::vector<PlanSource>& sources, const PlanFormat& format,

@@ -8,7 +8,6 @@
 #include <ostream>
 
 #include "app/FolderRules.h"
-#include "app/Messages.h"
 #include "app/SettingsStore.h"
 #include "app/Startup.h"
 #include "batch/AddFiles.h"
@@ -26,23 +25,29 @@
 #include "engine/support/MainThread.h"
 #include "platform/ConfigFolder.h"
 #include "platform/Folders.h"
-#include "platform/UserProfile.h"
 
 namespace quadrel::cli {
 namespace {
 
 constexpr const char* kName = "quadrel-cli convert: ";
 
-// The folder the outputs go to, settled once, so its message is shown at most
-// once: --out made with its parents, else the stored output folder; a folder
-// that cannot be made falls back to the default folder with the message.
-std::string OutputFolder(const ConvertRequest& request, SettingsStore& settings, std::ostream&) {
+// The folder the outputs go to, settled once. A folder typed with --out must be
+// usable as it is; the stored one falls back to the default folder with the
+// application's message. Empty when --out cannot be used.
+std::string OutputFolder(const ConvertRequest& request, SettingsStore& settings, std::ostream& err) {
   if (request.OutDir.empty()) return UsableFolder(settings, settings_key::kOutPutDir);
-  if (platform::CreateFolders(request.OutDir) && platform::IsFolderWritable(request.OutDir)) return request.OutDir;
-  const std::string fallback = platform::DefaultFolder();
-  ShowWarning("Cannot create output directory:" + request.OutDir + ".It will create default directory " + fallback + "!");
-  platform::CreateFolders(fallback);
-  return fallback;
+  std::string reason;
+  if (!platform::CreateFolders(request.OutDir, &reason)) {
+    err << kName << "cannot make the output folder " << request.OutDir << (reason.empty() ? "" : ": " + reason)
+        << "\nChoose a folder you can write to with --out.\n";
+    return {};
+  }
+  if (!platform::IsFolderWritable(request.OutDir)) {
+    err << kName << "cannot write into the output folder " << request.OutDir
+        << "\nChoose a folder you can write to with --out.\n";
+    return {};
+  }
+  return request.OutDir;
 }
 
 // Adds the files; what could not be added is told on err and kept as failed results.
@@ -99,6 +104,17 @@ struct QuietView final : BatchProgressView {
   bool open;
 };
 
+// An output that a stopped job left behind is not a whole conversion: it goes.
+// Every destination was a new name when the batch planned it, so nothing older is lost.
+void RemoveUnfinishedOutputs(std::vector<BatchJobResult>& results) {
+  for (BatchJobResult& r : results) {
+    if (!r.Started || r.Finished || r.DestFile.empty()) continue;
+    std::error_code ignored;
+    std::filesystem::remove(std::filesystem::path(r.DestFile), ignored);
+    if (r.Message.empty() || r.Message == "Cancelled") r.Message = "stopped before its end; nothing was kept";
+  }
+}
+
 // Runs the planned batch until it ends or a stop signal arrives. True when it was interrupted.
 bool RunBatch(BatchController& controller, const ConvertRequest& request, std::ostream& err) {
   ConsoleProgressView view(err, !request.Quiet && isatty(STDERR_FILENO), request.OpenFolder);
@@ -118,6 +134,7 @@ int Summarise(std::vector<BatchJobResult> results, const ConvertRequest& request
   std::stable_sort(results.begin(), results.end(), [&](const BatchJobResult& a, const BatchJobResult& b) {
     return position(a.SourceFile) < position(b.SourceFile);
   });
+  if (interrupted) RemoveUnfinishedOutputs(results);
   bool allFinished = !results.empty();
   for (const BatchJobResult& r : results) {
     if (r.Finished) continue;
@@ -127,6 +144,7 @@ int Summarise(std::vector<BatchJobResult> results, const ConvertRequest& request
   }
   if (results.empty()) err << kName << "no file to convert\n";
   if (!request.Quiet && !results.empty()) PrintSummary(out, results, TerminalColumns(STDOUT_FILENO));
+  if (interrupted) return kExitInterrupted;
   return allFinished ? kExitOk : kExitFailed;
 }
 

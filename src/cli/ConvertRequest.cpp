@@ -58,11 +58,9 @@ std::optional<CropRequest> ParseCrop(const std::string& text) {
 }
 
 constexpr const char* kFooter =
-    "Effects (the frame hook):\n"
-    "  --brightness B (0..512)  --contrast C (-100..100)  --saturation S (0..512)  --exposure X (-255..512)\n"
-    "  --text TEXT | --image FILE.bmp  starts a layer; after it: --at X,Y  --font FACE  --size POINTS\n"
-    "  --bold  --italic  --color RRGGBB  --background RRGGBB  --opacity 0..255  --seconds START-END\n"
-    "Exit status: 0 every job finished, 1 a job failed, 2 usage error.";
+    "Picture options (--crop, --zoom and the effects) are ignored, with a note, for sources without pictures.\n"
+    "An interrupted batch (Ctrl+C, SIGTERM, SIGHUP) removes the unfinished outputs and exits 130.\n"
+    "Exit status: 0 every job finished, 1 a job failed, 2 usage error, 130 interrupted.";
 
 }  // namespace
 
@@ -86,7 +84,7 @@ std::optional<ConvertRequest> ParseConvertRequest(const CommandArgs& args, std::
   app.add_flag("--open-folder", request.OpenFolder, "open the output folder after the batch");
   app.add_flag("--quiet", request.Quiet, "no progress bars and no summary");
   app.add_option("FILE", request.Files, "source files")->required();
-  app.footer(kFooter);
+  app.footer(std::string(EffectOptionsUsage()) + kFooter);
 
   // The effect options (colours, text and image layers) go first; CLI11 sees the rest.
   CommandArgs rest = args;

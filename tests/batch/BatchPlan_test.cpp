@@ -139,5 +139,37 @@ TEST(BatchPlan, ProblemsKeepAJobFromRunningAndAnOptionErrorEndsThePlan) {
   }
 }
 
+TEST(BatchPlan, ATrimPastTheEndIsAProblemAndCropOnSoundIsANote) {
+  const struct {
+    const char* what;
+    SourceFacts facts;
+    int64_t trimStart;
+    bool crop;
+    bool runs;
+    std::vector<std::string> notes;
+  } cases[] = {
+      {"trim inside", Video(640, 480, 3), 2'900'000, false, true, {}},
+      {"trim at the end", Video(640, 480, 3), 3'000'000, false, false, {}},
+      {"trim past the end", Video(640, 480, 3), 10'000'000, false, false, {}},
+      {"length unknown", Video(640, 480, 0), 10'000'000, false, true, {}},
+      {"crop on pictures", Video(640, 480), 0, true, true, {}},
+      {"crop on sound", SoundOnly(), 0, true, true, {kNoPictureNote}},
+  };
+  for (const auto& c : cases) {
+    PlanSource source = Source(0, "/a/clip.mp4", c.facts);
+    source.Job.TrimStart = c.trimStart;
+    if (c.crop) source.Job.CropTop = source.Job.CropLeft = 20;
+    PlanFormat format = Format(kVideo);
+    format.ZoomMode = "full";  // the crop stays in the output record
+    const BatchPlan plan = Plan({source}, format);
+    ASSERT_EQ(plan.Jobs.size(), 1u) << c.what;
+    const PlannedJob& job = plan.Jobs[0];
+    EXPECT_EQ(job.Runs(), c.runs) << c.what;
+    if (!c.runs) EXPECT_THAT(job.Problems.front(), testing::HasSubstr("after the end of the source (3 s)")) << c.what;
+    EXPECT_EQ(job.Notes, c.notes) << c.what;
+    if (c.crop && c.runs) EXPECT_EQ(job.Output.CropTop, c.facts.Picture.HasVideo ? 20 : -1) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace quadrel
