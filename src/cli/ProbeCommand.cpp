@@ -26,7 +26,9 @@ int RunProbeCommand(const CommandArgs& args, std::ostream& out, std::ostream& er
     if (probe.LoadFile(file)) {
       out << probe.GetFileInfoText();
     } else {
-      err << file << ": " << probe.LastErrorText() << '\n';
+      // The probe's reason names the file already; the path is written once.
+      const std::string& reason = probe.LastErrorText();
+      err << (reason.rfind(file + ": ", 0) == 0 ? reason : file + ": " + reason) << '\n';
       allLoaded = false;
     }
   }
