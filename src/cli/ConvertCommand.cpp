@@ -117,7 +117,8 @@ void RemoveUnfinishedOutputs(std::vector<BatchJobResult>& results) {
 
 // Runs the planned batch until it ends or a stop signal arrives. True when it was interrupted.
 bool RunBatch(BatchController& controller, const ConvertRequest& request, std::ostream& err) {
-  ConsoleProgressView view(err, !request.Quiet && isatty(STDERR_FILENO), request.OpenFolder);
+  ConsoleProgressView view(err, !request.Quiet && isatty(STDERR_FILENO), request.OpenFolder, false,
+                           TerminalColumns(STDERR_FILENO));
   QuietView quietView(request.OpenFolder);
   InterruptSignals signals;
   controller.Begin(request.Quiet ? static_cast<BatchProgressView&>(quietView) : view, request.Jobs);
@@ -140,7 +141,7 @@ int Summarise(std::vector<BatchJobResult> results, const ConvertRequest& request
     if (r.Finished) continue;
     allFinished = false;
     err << (r.Started && !r.Failed ? "Stopped: " : "Failed: ") << r.SourceFile << ": "
-        << (r.Message.empty() ? "not converted" : r.Message) << '\n';
+        << (r.Message.empty() ? "not converted" : ReasonInPlainWords(r.Message)) << '\n';
   }
   if (results.empty()) err << kName << "no file to convert\n";
   if (!request.Quiet && !results.empty()) PrintSummary(out, results, TerminalColumns(STDOUT_FILENO));

@@ -5,37 +5,16 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <ostream>
 
 #include "batch/ConsoleProgressView.h"
+#include "batch/TerminalText.h"
 
 namespace quadrel::cli {
 namespace {
-
-// The code point starting at text[i] and its length in bytes (a stray byte is one
-// character of its own).
-char32_t DecodeAt(const std::string& text, std::size_t i, std::size_t& length) {
-  const auto c = static_cast<unsigned char>(text[i]);
-  length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-  if (i + length > text.size()) length = 1;
-  if (length == 1) return c;
-  char32_t code = c & (0x7F >> length);
-  for (std::size_t k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-  return code;
-}
-
-bool IsWide(char32_t c) {
-  return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF && c != 0x303F) ||
-         (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
-         (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1F64F) ||
-         (c >= 0x1F900 && c <= 0x1F9FF) || (c >= 0x20000 && c <= 0x3FFFD);
-}
-
-bool IsCombining(char32_t c) { return (c >= 0x0300 && c <= 0x036F) || c == 0x200B; }
-
-std::size_t CharWidth(char32_t c) { return IsCombining(c) ? 0 : IsWide(c) ? 2 : 1; }
 
 std::string Pad(const std::string& text, std::size_t columns) {
   const std::string fitted = FitText(text, columns);
@@ -65,26 +44,6 @@ std::vector<std::string> ShownNames(const std::vector<std::string>& paths) {
 
 }  // namespace
 
-std::size_t TerminalWidth(const std::string& utf8) {
-  std::size_t width = 0;
-  for (std::size_t i = 0, length = 0; i < utf8.size(); i += length) width += CharWidth(DecodeAt(utf8, i, length));
-  return width;
-}
-
-std::string FitText(const std::string& utf8, std::size_t columns) {
-  if (TerminalWidth(utf8) <= columns) return utf8;
-  if (columns < 4) return std::string(columns, '.');
-  std::string kept;
-  std::size_t width = 0;
-  for (std::size_t i = 0, length = 0; i < utf8.size(); i += length) {
-    const std::size_t w = CharWidth(DecodeAt(utf8, i, length));
-    if (width + w > columns - 3) break;
-    kept.append(utf8, i, length);
-    width += w;
-  }
-  return kept + "...";
-}
-
 std::size_t TerminalColumns(int fd) {
   if (const char* env = std::getenv("COLUMNS")) {
     const long v = std::atol(env);
@@ -93,6 +52,33 @@ std::size_t TerminalColumns(int fd) {
   winsize size{};
   if (isatty(fd) && ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col >= 20) return size.ws_col;
   return 100;
+}
+
+std::string ReasonInPlainWords(const std::string& text) {
+  static const struct {
+    const char* says;
+    const char* means;
+  } kReasons[] = {
+      {"does not contain any stream",
+       "the output would hold nothing: the source has no picture or sound this format can take; "
+       "choose another format or check the trim"},
+      {"Could not write header",
+       "the output could not be started: this format cannot hold the source's streams with the stored "
+       "options; try another format or check the format's settings"},
+      {"At least one output file must be specified",
+       "the output file could not be made: check that the output folder exists and can be written"},
+      {"Invalid data found when processing input",
+       "the source is damaged or not a media file this program reads"},
+  };
+  for (const auto& r : kReasons)
+    if (text.find(r.says) != std::string::npos) return r.means;
+  // "Error number -21 occurred": the system's own words for the number.
+  const auto at = text.find("Error number -");
+  if (at != std::string::npos) {
+    const int number = std::atoi(text.c_str() + at + 14);
+    if (number > 0 && number < 200) return std::string(std::strerror(number)) + " (while writing the output)";
+  }
+  return text;
 }
 
 std::string ResultText(const BatchJobResult& r) {
@@ -115,7 +101,8 @@ void PrintSummary(std::ostream& out, const std::vector<BatchJobResult>& results,
     outputWidth = std::max(outputWidth, TerminalWidth(outputNames[i]));
   }
   const std::size_t room = columns > kResult + kSize + kTime + kGaps + 20 ? columns - kResult - kSize - kTime - kGaps : 20;
-  while (fileWidth + outputWidth > room) (fileWidth >= outputWidth ? fileWidth : outputWidth)--;
+  // The source column gives way first: the output's name is what the user looks for.
+  while (fileWidth + outputWidth > room) (fileWidth > 12 || fileWidth >= outputWidth ? fileWidth : outputWidth)--;
 
   out << Pad("FILE", fileWidth) << "  " << Pad("RESULT", kResult) << "  " << Pad("OUTPUT", outputWidth) << "  "
       << Pad("SIZE", kSize) << "  TIME\n";

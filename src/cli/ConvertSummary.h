@@ -10,12 +10,12 @@
 
 namespace quadrel::cli {
 
-// Columns a text takes on a terminal: wide (East Asian) characters count two.
-std::size_t TerminalWidth(const std::string& utf8);
-// The text cut to at most columns terminal columns, with "..." where it was cut.
-std::string FitText(const std::string& utf8, std::size_t columns);
 // The terminal's width in columns (COLUMNS, then the terminal itself; 100 otherwise).
 std::size_t TerminalColumns(int fd);
+
+// The engine's reason for a failure in the user's words: what went wrong and
+// what to do. A text it does not know comes back unchanged.
+std::string ReasonInPlainWords(const std::string& engineText);
 
 // "ok", "stopped" or "failed".
 std::string ResultText(const BatchJobResult& result);
