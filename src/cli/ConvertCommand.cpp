@@ -50,7 +50,7 @@ std::string OutputFolder(const ConvertRequest& request, SettingsStore& settings,
   return request.OutDir;
 }
 
-// Adds the files; what could not be added is told on err and kept as failed results.
+// Adds the files; what could not be added is kept as failed results (told with the others at the end).
 std::vector<BatchJobResult> AddSources(JobList& list, TFFmpegEngine& engine, const AddFilesFormat& format,
                                        const std::vector<std::string>& files, std::ostream& err) {
   const AddFilesResult added = AddFiles(list, engine, format, files);
@@ -60,7 +60,6 @@ std::vector<BatchJobResult> AddSources(JobList& list, TFFmpegEngine& engine, con
       err << "Skipped " << s.Path << ": a folder or already in the list\n";
       continue;
     }
-    err << "Cannot open " << s.Path << ": " << s.Reason << '\n';
     BatchJobResult& r = skipped.emplace_back();
     r.SourceFile = s.Path;
     r.Failed = true;
@@ -140,8 +139,8 @@ int Summarise(std::vector<BatchJobResult> results, const ConvertRequest& request
   for (const BatchJobResult& r : results) {
     if (r.Finished) continue;
     allFinished = false;
-    err << (r.Started && !r.Failed ? "Stopped: " : "Failed: ") << r.SourceFile << ": "
-        << (r.Message.empty() ? "not converted" : ReasonInPlainWords(r.Message)) << '\n';
+    err << (r.Started && !r.Failed ? "Stopped: " : "Failed: ")
+        << FileAndReason(r.SourceFile, r.Message.empty() ? "not converted" : r.Message) << '\n';
   }
   if (results.empty()) err << kName << "no file to convert\n";
   if (!request.Quiet && !results.empty()) PrintSummary(out, results, TerminalColumns(STDOUT_FILENO));

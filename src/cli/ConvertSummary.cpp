@@ -81,6 +81,12 @@ std::string ReasonInPlainWords(const std::string& text) {
   return text;
 }
 
+std::string FileAndReason(const std::string& file, const std::string& reason) {
+  const std::string prefix = file + ": ";
+  const std::string rest = reason.rfind(prefix, 0) == 0 ? reason.substr(prefix.size()) : reason;
+  return prefix + ReasonInPlainWords(rest);
+}
+
 std::string ResultText(const BatchJobResult& r) {
   return r.Finished ? "ok" : r.Started && !r.Failed ? "stopped" : "failed";
 }

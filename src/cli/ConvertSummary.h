@@ -17,6 +17,9 @@ std::size_t TerminalColumns(int fd);
 // what to do. A text it does not know comes back unchanged.
 std::string ReasonInPlainWords(const std::string& engineText);
 
+// "FILE: reason" with the path written once (the engine's reasons often begin with it).
+std::string FileAndReason(const std::string& file, const std::string& reason);
+
 // "ok", "stopped" or "failed".
 std::string ResultText(const BatchJobResult& result);
 

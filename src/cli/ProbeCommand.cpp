@@ -28,7 +28,8 @@ int RunProbeCommand(const CommandArgs& args, std::ostream& out, std::ostream& er
     } else {
       // The probe's reason names the file already; the path is written once.
       const std::string& reason = probe.LastErrorText();
-      err << (reason.rfind(file + ": ", 0) == 0 ? reason : file + ": " + reason) << '\n';
+      const std::string prefix = file + ": ";
+      err << prefix << (reason.rfind(prefix, 0) == 0 ? reason.substr(prefix.size()) : reason) << '\n';
       allLoaded = false;
     }
   }

@@ -57,6 +57,10 @@ TEST_F(ConvertCommand, UnopenableFilesAreSkippedWhileTheOthersConvert) {
                            test::MediaFile("empty.mp4"), test::MediaFile("audio_mono.wav")});
   EXPECT_EQ(run.status, 1);
   EXPECT_THAT(run.err, HasSubstr("not_media.avi"));
+  // Each path once, in the user's words.
+  const std::string empty = test::MediaFile("empty.mp4");
+  EXPECT_THAT(run.err, Not(HasSubstr(empty + ": " + empty)));
+  EXPECT_THAT(run.err, HasSubstr("not a media file this program reads"));
   EXPECT_THAT(run.err, HasSubstr("empty.mp4"));
   EXPECT_THAT(FilesIn(OutDir()), testing::ElementsAre("audio_mono_(new).mp3"));
   EXPECT_THAT(run.out, HasSubstr("audio_mono.wav"));
