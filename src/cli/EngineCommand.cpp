@@ -10,6 +10,7 @@
 #include "cli/Command.h"
 #include "cli/Commands.h"
 #include "cli/EngineArguments.h"
+#include "cli/ConvertSummary.h"
 #include "cli/EngineProgressLine.h"
 #include "cli/InterruptSignals.h"
 #include "engine/OptionTable.h"
@@ -226,7 +227,8 @@ int RunEngineCommand(const CommandArgs& args, std::ostream& out, std::ostream& e
     return kExitInterrupted;
   }
   if (report.result.Finished) return kExitOk;
-  err << (report.result.Exception ? report.result.ExceptionMsg : std::string("The conversion did not finish."))
+  err << (report.result.Exception ? ReasonInPlainWords(report.result.ExceptionMsg)
+                                  : std::string("The conversion did not finish."))
       << '\n';
   return kExitFailed;
 }
