@@ -12,7 +12,7 @@ extern "C" {
 namespace quadrel {
 
 int SourcePicture::DisplayWidth() const {
-  if (PixelAspectNum <= 0 || PixelAspectDen <= 0 || PixelAspectNum == PixelAspectDen) return Width;
+  if (Width <= 0 || PixelAspectNum <= 0 || PixelAspectDen <= 0 || PixelAspectNum == PixelAspectDen) return Width;
   const auto width = std::llround(static_cast<double>(Width) * PixelAspectNum / PixelAspectDen);
   return static_cast<int>(std::clamp<long long>(width + width % 2, 2, 16384));
 }

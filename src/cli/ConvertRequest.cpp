@@ -101,7 +101,7 @@ std::optional<ConvertRequest> ParseConvertRequest(const CommandArgs& args, std::
     status = kExitOk;
     return std::nullopt;
   } catch (const CLI::ParseError& e) {
-    err << "quadrel-cli convert: " << e.what() << '\n' << app.help();
+    err << "quadrel-cli convert: " << e.what() << "\n(quadrel-cli convert --help lists the options)\n";
     return std::nullopt;
   }
   if (!trimText.empty() && !(request.Trim = ParseTrim(trimText))) {
