@@ -58,6 +58,8 @@ bool BuildJob(const PlanSource& source, const PlanFormat& format, const AskDefau
     planned.OptionError = true;
     return false;
   }
+  if (output.DisableVideo && source.Facts.Known && !source.Facts.HasAudio)
+    planned.Problems.push_back("the source has no sound, and this format holds only sound");
   output.CustomHook = !IsEffectFree(job);
   return true;
 }
@@ -80,6 +82,11 @@ BatchPlan PlanBatch(const std::vector<PlanSource>& sources, const PlanFormat& fo
     planned.DestFile = DestinationName(format.OutputFolder, source.Job.SourceFile, "." + format.FileExt, reserved, taken);
     reserved.insert(planned.DestFile);
     if (!BuildJob(source, format, askDefaultSize, planned)) break;
+    if (!planned.Runs()) {
+      // Nothing will be written: the name stays free.
+      reserved.erase(planned.DestFile);
+      planned.DestFile.clear();
+    }
   }
   return plan;
 }

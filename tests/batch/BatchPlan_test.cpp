@@ -139,6 +139,18 @@ TEST(BatchPlan, ProblemsKeepAJobFromRunningAndAnOptionErrorEndsThePlan) {
   }
 }
 
+TEST(BatchPlan, ASoundFormatNeedsASourceWithSound) {
+  SourceFacts silent = Video(640, 480);
+  silent.HasAudio = false;
+  const BatchPlan plan = Plan({Source(0, "/a/silent.mp4", silent), Source(1, "/a/clip.mp4", Video(640, 480))},
+                              Format(kSound, "mp3"));
+  ASSERT_EQ(plan.Jobs.size(), 2u);
+  EXPECT_THAT(plan.Jobs[0].Problems, ElementsAreArray({"the source has no sound, and this format holds only sound"}));
+  EXPECT_EQ(plan.Jobs[0].DestFile, "");
+  EXPECT_TRUE(plan.Jobs[1].Runs());
+  EXPECT_TRUE(Plan({Source(0, "/a/silent.mp4", silent)}, Format(kVideo)).Jobs[0].Runs());
+}
+
 TEST(BatchPlan, ATrimPastTheEndIsAProblemAndCropOnSoundIsANote) {
   const struct {
     const char* what;
