@@ -415,7 +415,6 @@ void BuildVideoGraph(OutputStream& out, const InputStream& in, int width, int he
   spec.outputHeight = enc->height;
   spec.outputFormat = enc->pix_fmt;
   spec.scalerFlags = out.scalerFlags;
-  spec.deinterlace = out.deinterlace;
   spec.userFilters = out.filterText;
   std::string error;
   if (!out.video.graph.Build(spec, error))
