@@ -112,6 +112,8 @@ void WinWaterMark::BuildLayout() {
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
   auto* all = new QVBoxLayout(this);
+  all->setContentsMargins(6, 6, 6, 6);
+  top->setSpacing(4);
   all->addLayout(top, 1);
   all->addLayout(buttons);
 }
@@ -162,7 +164,7 @@ QWidget* WinWaterMark::BuildWatermarkPage() {
   int column = 0;
   for (auto [label, box, upper] : {std::tuple{"Start time:", edtStart_, false}, std::tuple{"End Time:", edtEnd_, true}}) {
     box->setReadOnly(true);
-    box->setFixedWidth(64);
+    box->setFixedWidth(54);
     auto* pair = new QVBoxLayout;
     pair->setSpacing(0);
     pair->addWidget(arrows(1, upper));
@@ -179,6 +181,10 @@ QWidget* WinWaterMark::BuildWatermarkPage() {
   colorText_ = new ColorList;
   faceList_ = new QFontComboBox;
   sizeList_ = new QComboBox;
+  for (QComboBox* list : {static_cast<QComboBox*>(colorText_), static_cast<QComboBox*>(faceList_)}) {
+    list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    list->setMinimumContentsLength(12);
+  }
   font->addWidget(new QLabel("Font Color:"), 0, 0);
   font->addWidget(colorText_, 0, 1);
   font->addWidget(new QLabel("Font:"), 1, 0);
@@ -186,23 +192,25 @@ QWidget* WinWaterMark::BuildWatermarkPage() {
   font->addWidget(new QLabel("Font Size:"), 2, 0);
   font->addWidget(sizeList_, 2, 1);
   font->addWidget(new QLabel("Font Style:"), 3, 0);
-  auto* styles = new QHBoxLayout;
+  auto* styles = new QGridLayout;
   const char* styleNames[] = {"Bold", "Italic", "Underline", "Strikeout"};
   for (int i = 0; i < 4; ++i) {
     styleBoxes_[i] = new QCheckBox(styleNames[i]);
-    styles->addWidget(styleBoxes_[i]);
+    styles->addWidget(styleBoxes_[i], i / 2, i % 2);
   }
   font->addLayout(styles, 3, 1);
   grid->addLayout(font, 5, 0, 1, 3);
 
   auto* background = new QGroupBox("Font background color");
-  auto* bg = new QHBoxLayout(background);
+  auto* bg = new QGridLayout(background);
   rb1_ = new QRadioButton("Background color");
   rb2_ = new QRadioButton("Transparent");
   colorBack_ = new ColorList;
-  bg->addWidget(rb1_);
-  bg->addWidget(rb2_);
-  bg->addWidget(colorBack_, 1);
+  colorBack_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  colorBack_->setMinimumContentsLength(6);
+  bg->addWidget(rb1_, 0, 0);
+  bg->addWidget(rb2_, 0, 1);
+  bg->addWidget(colorBack_, 1, 0, 1, 2);
   grid->addWidget(background, 6, 0, 1, 3);
   grid->setRowStretch(0, 1);
   return page;
@@ -254,6 +262,7 @@ QWidget* WinWaterMark::BuildEffectPage() {
 QWidget* WinWaterMark::BuildPreview() {
   auto* group = new QGroupBox("Source Preview");
   auto* column = new QVBoxLayout(group);
+  column->setContentsMargins(6, 6, 6, 6);
   previewStack_ = new QStackedWidget;
   previewStack_->setFixedSize(kPreviewSize);
   view_ = new LayerView;
@@ -275,9 +284,12 @@ QWidget* WinWaterMark::BuildPreview() {
   controls->addWidget(play_);
   controls->addWidget(pause_);
   controls->addStretch(1);
-  controls->addWidget(timeLabel_);
-  controls->addWidget(lengthLabel_);
   column->addLayout(controls);
+  auto* times = new QHBoxLayout;
+  times->addWidget(timeLabel_);
+  times->addStretch(1);
+  times->addWidget(lengthLabel_);
+  column->addLayout(times);
   column->addStretch(1);
   return group;
 }

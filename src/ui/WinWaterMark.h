@@ -76,6 +76,8 @@ class WinWaterMark final : public QDialog {
   TZIVuzuzu& Player() const { return *player_; }
   int64_t Duration() const { return duration_; }
   bool FileOpened() const { return opened_; }
+  // How many frames of the player the view has shown.
+  int FramesShown() const { return framesShown_; }
   // The view's picture and layers as a frame-sized image (what the user sees, at 1:1).
   QImage RenderFrame() const;
 
@@ -148,6 +150,7 @@ class WinWaterMark final : public QDialog {
   bool closed_ = false;
   bool seekDragging_ = false;
   bool loadingSelection_ = false;
+  int framesShown_ = 0;
 
   std::mutex pendingLock_;  // guards pending_*
   QImage pendingPicture_;

@@ -144,6 +144,7 @@ void WinWaterMark::ShowPendingFrame() {
   }
   if (closed_ || picture.isNull()) return;
   view_->SetPicture(picture);
+  ++framesShown_;
   for (const auto& [id, visible] : shown)
     if (LayerItem* layer = LayerOf(entries_.IndexOfId(id))) layer->setVisible(visible);
 }
