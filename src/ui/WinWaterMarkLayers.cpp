@@ -168,13 +168,10 @@ void WinWaterMark::AddTextLayer() {
   entry.Font.Color = colorText_->Color();
   entry.BackColor = colorBack_->Color();
   const QSize size = MeasureLayerText(entry.Text, entry.Font);
-  // Drawn first as the controls stand (with the background when it is chosen)...
-  entry.HasBackColor = rb1_->isChecked();
+  entry.HasBackColor = false;  // a new text layer starts without background
   const QPointF centre = view_->VisibleCentre();
   const QRectF rect(centre.x() - size.width() / 2.0, centre.y() - size.height() / 2.0, size.width(), size.height());
   LayerItem* layer = MakeTextLayer(entry, rect, trcTextTran_->value());
-  // ...but a new text layer has no background, which selecting it applies below.
-  entry.HasBackColor = false;
   entry.StartTime = 0;
   entry.EndTime = static_cast<int32_t>(duration_ / 1000000);
   entry.Place = {double(Rounded(rect.left())), double(Rounded(rect.top())), double(Rounded(rect.right())),
@@ -351,15 +348,15 @@ void WinWaterMark::SelectEntry(int row) {
       if (size >= 0) sizeList_->setCurrentIndex(size);
       faceList_->setCurrentFont(QFont(QString::fromStdString(entry.Font.Name)));
     }
-    loadingSelection_ = false;
-    // Each box and button runs its own action when its state changes.
-    const uint32_t style = entry.Font.Style;
-    for (int bit = 0; bit < 4; ++bit) styleBoxes_[bit]->setChecked(style & (1u << bit));
-    if (entries_.At(row).HasBackColor)
-      rb1_->setChecked(true);
-    else
-      rb2_->setChecked(true);
-    colorBack_->setEnabled(entries_.At(row).HasBackColor);
+    // The boxes and buttons only show the entry here: their actions would
+    // re-render the layer and so drop a size the user gave it.
+    const QSignalBlocker b5(rb1_), b6(rb2_);
+    for (int bit = 0; bit < 4; ++bit) {
+      const QSignalBlocker block(styleBoxes_[bit]);
+      styleBoxes_[bit]->setChecked(entry.Font.Style & (1u << bit));
+    }
+    rb1_->setChecked(entry.HasBackColor);
+    rb2_->setChecked(!entry.HasBackColor);
   }
   loadingSelection_ = false;
   SetTextControlsEnabled(text);
