@@ -186,9 +186,10 @@ void LayerView::mousePressEvent(QMouseEvent* event) {
     return;
   }
   Select(layer);
+  emit LayerClicked(layer);
+  if (selected_ != layer) return;
   drag_ = Drag::Move;
   pressRect_ = layer->Rect();
-  emit LayerClicked(layer);
 }
 
 void LayerView::mouseMoveEvent(QMouseEvent* event) {
