@@ -66,6 +66,8 @@ void LayerView::SetPicture(const QImage& picture) {
 
 QSize LayerView::PictureSize() const { return picture_->Image().size(); }
 
+const QImage& LayerView::Picture() const { return picture_->Image(); }
+
 QPointF LayerView::VisibleCentre() const { return ToFrame(QRectF(viewport()->rect()).center()); }
 
 void LayerView::AddLayer(LayerItem* layer) {

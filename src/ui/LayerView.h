@@ -21,6 +21,7 @@ class LayerView final : public QGraphicsView {
   // The frame shown under the layers; a new size refits the view.
   void SetPicture(const QImage& picture);
   QSize PictureSize() const;
+  const QImage& Picture() const;
   // The view's visible centre in frame pixels.
   QPointF VisibleCentre() const;
 

@@ -73,6 +73,9 @@ class WinWaterMark final : public QDialog {
   const WaterMarkEntries& Entries() const { return entries_; }
   LayerItem* LayerOf(int row) const;
   LayerView* View() const { return view_; }
+  const WaterMarkFramePass& FramePass() const { return *pass_; }
+  // Whether the image view shows (else the player's own panel).
+  bool ViewShown() const;
   TZIVuzuzu& Player() const { return *player_; }
   int64_t Duration() const { return duration_; }
   bool FileOpened() const { return opened_; }

@@ -224,6 +224,8 @@ void WinWaterMark::PageChanged(int page) {
   pass_->SetViewVisible(watermark);
 }
 
+bool WinWaterMark::ViewShown() const { return previewStack_->currentWidget() == view_; }
+
 QImage WinWaterMark::RenderFrame() const {
   const QRectF scene = view_->sceneRect();
   QImage image(scene.size().toSize(), QImage::Format_RGB888);

@@ -8,8 +8,13 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTabWidget>
 
 #include "WaterMarkDialogFixture.h"
+#include "edit/ColorAdjust.h"
+#include "edit/LayerPicture.h"
+#include "edit/PreviewColors.h"
+#include "player/CustomPlayer.h"
 #include "ui/ColorList.h"
 #include "ui/LayerListBox.h"
 #include "ui/RangeSlider.h"
@@ -42,6 +47,48 @@ TEST_F(WaterMarkDialogTest, OpensWithTheDefaultsAndTheJobsValues) {
   EXPECT_EQ(d.TimeSlider()->Maximum(), 3);
   EXPECT_FALSE(d.PlayButton()->isEnabled());
   EXPECT_TRUE(d.PauseButton()->isEnabled());
+}
+
+}  // namespace
+}  // namespace quadrel
+
+namespace quadrel {
+namespace {
+
+TEST_F(WaterMarkDialogTest, TheEffectPageShowsTheAdjustedStillPictureWhilePaused) {
+  TlvFilesRecord job = JobOf("clip_h264_aac.mp4");
+  WinWaterMark& d = Open(job);
+  d.PauseButton()->click();
+  ASSERT_TRUE(d.Player().Paused());
+  test::PumpUntil([] { return false; }, 300);  // frames already decoded arrive
+  d.Pages()->setCurrentIndex(1);
+  EXPECT_FALSE(d.ViewShown());
+  Bitmap24 raw;
+  ASSERT_TRUE(d.FramePass().CopyLastFrame(raw));
+
+  // Only the exposure moved: the preview also passes through the brightness table at 255.
+  d.EffectSlider(3)->setValue(100);
+  EXPECT_EQ(d.EffectBox(3)->value(), 100);
+  EXPECT_TRUE(d.ViewShown());
+  Bitmap24 expected = raw;
+  AdjustPreviewColors(expected, kNeutralBrightness, kNeutralContrast, kNeutralSaturation, 100);
+  Bitmap24 exposureOnly = raw;
+  AdjustExposure(exposureOnly, 100);
+  const QImage shown = d.View()->Picture();
+  ASSERT_EQ(shown.size(), QSize(raw.Width(), raw.Height()));
+  EXPECT_EQ(shown, BitmapImage(expected));
+  EXPECT_NE(shown, BitmapImage(exposureOnly));
+
+  // Reset: the sliders and boxes go back to neutral and the raw picture shows again.
+  d.EffectSlider(0)->setValue(400);
+  d.ResetEffects();
+  const int neutral[] = {255, 0, 255, 0};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(d.EffectSlider(i)->value(), neutral[i]);
+    EXPECT_EQ(d.EffectBox(i)->text(), QString::number(neutral[i]));
+  }
+  EXPECT_EQ(d.View()->Picture(), BitmapImage(raw));
+  test::SaveScreen(d, "watermark_effect_reset");
 }
 
 }  // namespace
