@@ -81,6 +81,8 @@ class WinWaterMark final : public QDialog {
   bool FileOpened() const { return opened_; }
   // How many frames of the player the view has shown.
   int FramesShown() const { return framesShown_; }
+  // The time of the frame the view shows, microseconds (-1 before the first).
+  int64_t ShownFrameTime() const { return shownPts_; }
   // The view's picture and layers as a frame-sized image (what the user sees, at 1:1).
   QImage RenderFrame() const;
 
@@ -154,10 +156,12 @@ class WinWaterMark final : public QDialog {
   bool seekDragging_ = false;
   bool loadingSelection_ = false;
   int framesShown_ = 0;
+  int64_t shownPts_ = -1;
 
   std::mutex pendingLock_;  // guards pending_*
   QImage pendingPicture_;
   WaterMarkFramePass::Visibility pendingShown_;
+  int64_t pendingPts_ = -1;
   bool pendingPosted_ = false;
 
   QTabWidget* pages_ = nullptr;

@@ -127,6 +127,7 @@ void WinWaterMark::FrameHook(Bitmap24& frame, int64_t pts) {
     std::lock_guard<std::mutex> guard(pendingLock_);
     pendingPicture_ = std::move(picture);
     pendingShown_ = std::move(shown);
+    pendingPts_ = pts;
     if (pendingPosted_) return;  // the main thread has not taken the last one yet: it takes this one
     pendingPosted_ = true;
   }
@@ -136,15 +137,18 @@ void WinWaterMark::FrameHook(Bitmap24& frame, int64_t pts) {
 void WinWaterMark::ShowPendingFrame() {
   QImage picture;
   WaterMarkFramePass::Visibility shown;
+  int64_t pts = -1;
   {
     std::lock_guard<std::mutex> guard(pendingLock_);
     picture = std::move(pendingPicture_);
     shown = std::move(pendingShown_);
+    pts = pendingPts_;
     pendingPosted_ = false;
   }
   if (closed_ || picture.isNull()) return;
   view_->SetPicture(picture);
   ++framesShown_;
+  shownPts_ = pts;
   for (const auto& [id, visible] : shown)
     if (LayerItem* layer = LayerOf(entries_.IndexOfId(id))) layer->setVisible(visible);
 }
