@@ -11,6 +11,7 @@
 #include <QTabWidget>
 
 #include "WaterMarkDialogFixture.h"
+#include "WaterMarkScenes.h"
 #include "edit/ColorAdjust.h"
 #include "edit/LayerPicture.h"
 #include "edit/PreviewColors.h"
@@ -89,6 +90,49 @@ TEST_F(WaterMarkDialogTest, TheEffectPageShowsTheAdjustedStillPictureWhilePaused
   }
   EXPECT_EQ(d.View()->Picture(), BitmapImage(raw));
   test::SaveScreen(d, "watermark_effect_reset");
+}
+
+}  // namespace
+}  // namespace quadrel
+
+namespace quadrel {
+namespace {
+
+TEST_F(WaterMarkDialogTest, SelectingEachLayerInTurnShowsItsValues) {
+  TlvFilesRecord job = JobOf("clip_h264_aac.mp4");
+  WinWaterMark& d = Open(job);
+  test::AddTwoLayers(d, test::MediaFile("watermark_100x50.bmp"));
+  test::PauseAt(d, 1500000, [](int ms) { test::PumpUntil([] { return false; }, ms); });
+  EXPECT_TRUE(d.LayerOf(0)->isVisible());
+  EXPECT_TRUE(d.LayerOf(1)->isVisible());
+
+  d.SelectEntry(0);
+  test::SaveScreen(d, "watermark_text_layer_selected");
+  EXPECT_EQ(d.View()->Selected(), d.LayerOf(0));
+  EXPECT_EQ(d.HorizontalSlider()->value(), 60);
+  EXPECT_EQ(d.VerticalSlider()->value(), 40);
+  EXPECT_EQ(d.TransparencySlider()->value(), 210);
+  EXPECT_EQ(d.StartBox()->text(), "0:00:01");
+  EXPECT_EQ(d.EndBox()->text(), "0:00:02");
+  EXPECT_TRUE(d.BackgroundButton()->isChecked());
+  EXPECT_TRUE(d.FaceList()->isEnabled());
+  EXPECT_TRUE(d.BackColorList()->isEnabled());
+
+  d.SelectEntry(1);
+  test::SaveScreen(d, "watermark_image_layer_selected");
+  EXPECT_EQ(d.View()->Selected(), d.LayerOf(1));
+  EXPECT_EQ(d.HorizontalSlider()->value(), 430);
+  EXPECT_EQ(d.VerticalSlider()->value(), 250);
+  EXPECT_EQ(d.TransparencySlider()->value(), 210);
+  EXPECT_EQ(d.EndBox()->text(), "0:00:03");
+  EXPECT_FALSE(d.FaceList()->isEnabled());
+  EXPECT_FALSE(d.BackgroundButton()->isEnabled());
+  EXPECT_FALSE(d.TextColorList()->isEnabled());
+
+  test::MoveEffectSliders(d);
+  test::SaveScreen(d, "watermark_effect_page");
+  EXPECT_TRUE(d.ViewShown());
+  EXPECT_EQ(d.EffectBox(2)->value(), 420);
 }
 
 }  // namespace
