@@ -1,6 +1,8 @@
 // What Ok, Cancel and closing leave in the job record, and the list commands
 // that lead there, driven through the dialog's widgets.
+#include <QApplication>
 #include <QLineEdit>
+#include <QTimer>
 #include <QSlider>
 #include <QSpinBox>
 #include <filesystem>
@@ -201,6 +203,29 @@ TEST_F(WaterMarkDialogTest, ALongSourcePathIsShortenedInTheCaption) {
   job.SourceFile = "/no/such/folder/" + std::string(60, 'v') + ".mkv";
   WinWaterMark& d = Open(job, false);
   EXPECT_EQ(d.windowTitle().toStdString(), "Water Mark  " + job.SourceFile.substr(0, 50) + "...mkv  ");
+}
+
+}  // namespace
+}  // namespace quadrel
+
+namespace quadrel {
+namespace {
+
+TEST_F(WaterMarkDialogTest, ExecuteTellsWhetherOkWroteTheJob) {
+  for (const bool ok : {false, true}) {
+    TlvFilesRecord job = JobOf("clip_h264_aac.mp4");
+    QTimer::singleShot(800, [ok] {
+      auto* dialog = qobject_cast<WinWaterMark*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      dialog->EffectSlider(1)->setValue(25);
+      if (ok)
+        dialog->Ok();
+      else
+        dialog->reject();
+    });
+    EXPECT_EQ(WinWaterMark::Execute(nullptr, job), ok);
+    EXPECT_EQ(job.Contrast, ok ? 25 : 0);
+  }
 }
 
 }  // namespace

@@ -100,14 +100,18 @@ TEST_F(WaterMarkDialogTest, TheOutputShowsWhatTheDialogShowed) {
   // The dialog's picture of a frame inside the layers' seconds, taken as it is shown.
   d.Player().Seek({}, false, 0);
   QImage seen;
-  int64_t seenAt = -1;
+  int64_t seenAt = -1, rewoundAt = -1;
   ASSERT_TRUE(test::PumpUntil([&] {
     const int64_t t = d.ShownFrameTime();
+    if (t >= 1800000 && t != rewoundAt) {  // a busy machine skipped the frames wanted: again
+      d.Player().Seek({}, false, 0);
+      rewoundAt = t;
+    }
     if (t < 1200000 || t >= 1800000) return false;
     seen = d.RenderFrame();
     seenAt = t;
     return true;
-  }, 20000));
+  }, 60000));
   ASSERT_TRUE(d.LayerOf(0)->isVisible());
   const QRectF textRect = d.LayerOf(0)->Rect();
   d.Ok();
