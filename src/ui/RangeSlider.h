@@ -1,8 +1,9 @@
 #pragma once
-// A slider with two thumbs on one groove: the lower and the upper end of a range
-// of whole numbers, the lower always at least one below the upper. Mouse: the
-// nearer thumb follows the pointer. Keys: Left and Right move the lower thumb,
-// with Shift the upper one.
+// Two handles on one groove marking a stretch of 0..Maximum(). The mouse drags the
+// handle nearer to where it is pressed; the keyboard moves the active handle
+// (Left/Right by one, Page Up/Down by a tenth, Home/End to the ends) and Space
+// makes the other handle active. The handles never cross. Only the user's moves
+// are signalled.
 #include <QWidget>
 
 namespace quadrel {
@@ -10,38 +11,43 @@ namespace quadrel {
 class RangeSlider final : public QWidget {
   Q_OBJECT
  public:
+  enum class Handle { Lower, Upper };
+
   explicit RangeSlider(QWidget* parent = nullptr);
 
-  int Minimum() const { return 0; }
+  void SetMaximum(int maximum);
   int Maximum() const { return maximum_; }
+  // Sets both handles (brought inside 0..Maximum and into order); no signal.
+  void SetRange(int lower, int upper);
   int Lower() const { return lower_; }
   int Upper() const { return upper_; }
-  // Sets the range 0..maximum and puts both thumbs back inside it.
-  void SetMaximum(int maximum);
-  // Move one thumb; the other gives way only as far as the rule needs.
-  void SetLower(int value);
-  void SetUpper(int value);
+  Handle ActiveHandle() const { return active_; }
 
-  QSize sizeHint() const override { return {200, 24}; }
+  // Where a value lies on the widget, and the value under an x position.
+  int ValueToX(int value) const;
+  int XToValue(int x) const;
+
+  QSize sizeHint() const override;
 
  signals:
-  void Changed(int lower, int upper);
+  void lowerMoved(int value);
+  void upperMoved(int value);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void Apply(int lower, int upper, bool lowerMoved);
-  double XOf(int value) const;
-  int ValueAt(double x) const;
+  void MoveActive(int value);
 
-  int maximum_ = 0;
+  int maximum_ = 100;
   int lower_ = 0;
-  int upper_ = 0;
-  bool draggingUpper_ = false;
+  int upper_ = 100;
+  Handle active_ = Handle::Lower;
+  bool dragging_ = false;
 };
 
 }  // namespace quadrel

@@ -155,9 +155,9 @@ QWidget* WinWaterMark::BuildWatermarkPage() {
     b->setFixedSize(18, 11);
     connect(b, &QToolButton::clicked, this, [this, sign, upper] {
       if (upper)
-        trcRange_->SetUpper(trcRange_->Upper() + sign);
+        SetLayerSeconds(trcRange_->Lower(), trcRange_->Upper() + sign, false);
       else
-        trcRange_->SetLower(trcRange_->Lower() + sign);
+        SetLayerSeconds(trcRange_->Lower() + sign, trcRange_->Upper(), true);
     });
     return b;
   };

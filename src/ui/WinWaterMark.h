@@ -66,6 +66,9 @@ class WinWaterMark final : public QDialog {
   void SelectEntry(int row);
   void Play();
   void PauseVideo();
+  // What moving the time slider's thumbs does: the start and end second of the
+  // selected layer, the start kept at least one below the end.
+  void SetLayerSeconds(int start, int end, bool startMoved);
   void ResetEffects();
   void Ok();
 

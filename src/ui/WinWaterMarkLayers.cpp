@@ -15,7 +15,7 @@
 #include "edit/ImageLayer.h"
 #include "edit/LayerFont.h"
 #include "edit/LayerPicture.h"
-#include "edit/PlayTimeText.h"
+#include "edit/TimeTexts.h"
 #include "player/CustomPlayer.h"
 #include "ui/ColorList.h"
 #include "ui/LayerItem.h"
@@ -60,14 +60,10 @@ void WinWaterMark::ConnectControls() {
   connect(trcTextTran_, &QSlider::valueChanged, this, [this](int v) {
     if (LayerItem* layer = view_->Selected()) layer->SetOpacity(v);
   });
-  connect(trcRange_, &RangeSlider::Changed, this, [this](int lower, int upper) {
-    if (entries_.Selected() < 0) return;
-    TWmItemRec& entry = entries_.At(entries_.Selected());
-    entry.StartTime = lower;
-    entry.EndTime = upper;
-    ShowTimes(lower, upper);
-    PublishTimings();
-  });
+  connect(trcRange_, &RangeSlider::lowerMoved, this,
+          [this](int value) { SetLayerSeconds(value, trcRange_->Upper(), true); });
+  connect(trcRange_, &RangeSlider::upperMoved, this,
+          [this](int value) { SetLayerSeconds(trcRange_->Lower(), value, false); });
 
   // Text properties: each acts on the selected entry and re-renders its layer.
   auto withEntry = [this](auto change) {
@@ -328,13 +324,11 @@ void WinWaterMark::SelectEntry(int row) {
     tranBox_->setText(QString::number(layer->Opacity()));
   }
   TWmItemRec& entry = entries_.At(row);
+  // The thumbs show the entry's seconds as far as the slider's range allows; the
+  // entry keeps its own.
   const int32_t start = entry.StartTime, end = entry.EndTime;
-  trcRange_->SetLower(start);
-  trcRange_->SetUpper(end);
-  trcRange_->SetLower(start);
-  // Moving the thumbs stored clamped values: the entry keeps its own.
-  entry.StartTime = start;
-  entry.EndTime = end;
+  const TimeRange shown = ClampTimeRange({start, end}, trcRange_->Maximum(), false);
+  trcRange_->SetRange(shown.Start, shown.End);
   ShowTimes(start, end);
   PublishTimings();
 
@@ -361,6 +355,17 @@ void WinWaterMark::SelectEntry(int row) {
   loadingSelection_ = false;
   SetTextControlsEnabled(text);
   if (text) colorBack_->setEnabled(entries_.At(row).HasBackColor);
+}
+
+void WinWaterMark::SetLayerSeconds(int start, int end, bool startMoved) {
+  const TimeRange kept = ClampTimeRange({start, end}, trcRange_->Maximum(), startMoved);
+  trcRange_->SetRange(kept.Start, kept.End);
+  if (entries_.Selected() < 0) return;
+  TWmItemRec& entry = entries_.At(entries_.Selected());
+  entry.StartTime = kept.Start;
+  entry.EndTime = kept.End;
+  ShowTimes(kept.Start, kept.End);
+  PublishTimings();
 }
 
 void WinWaterMark::SetTextControlsEnabled(bool enabled) {

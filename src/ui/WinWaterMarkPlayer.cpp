@@ -17,7 +17,7 @@
 
 #include "app/Messages.h"
 #include "edit/LayerPicture.h"
-#include "edit/PlayTimeText.h"
+#include "edit/TimeTexts.h"
 #include "edit/PreviewColors.h"
 #include "engine/support/FFmpegLoader.h"
 #include "player/CustomPlayer.h"
@@ -96,12 +96,8 @@ void WinWaterMark::FileOpenEvent(int64_t duration, int width, int height, int& s
   duration_ = std::max<int64_t>(duration, 0);
   lengthLabel_->setText("Duration:    " + QString::fromStdString(FormatPlayTime(duration_)));
   timeLabel_->setText("0.0");
-  {
-    const QSignalBlocker block(trcRange_);
-    trcRange_->SetMaximum(static_cast<int>(duration_ / 1000000));
-    trcRange_->SetLower(0);
-    trcRange_->SetUpper(trcRange_->Maximum());
-  }
+  trcRange_->SetMaximum(static_cast<int>(duration_ / 1000000));
+  trcRange_->SetRange(0, trcRange_->Maximum());
   seekBar_->setRange(0, seekBar_->width());
   seekBar_->setValue(0);
   seekBar_->setEnabled(duration_ > 0);

@@ -5,7 +5,6 @@
 #include <thread>
 
 #include "edit/CropOutline.h"
-#include "edit/PlayTimeText.h"
 #include "edit/PreviewColors.h"
 #include "edit/WaterMarkEntries.h"
 #include "edit/WaterMarkFramePass.h"
@@ -168,16 +167,6 @@ TEST(WaterMarkEntries, TheTimeRangeKeepsTheStartOneBelowTheEnd) {
     EXPECT_EQ(kept.Start, c.kept.Start) << c.wanted.Start << ".." << c.wanted.End << " of " << c.maximum;
     EXPECT_EQ(kept.End, c.kept.End) << c.wanted.Start << ".." << c.wanted.End << " of " << c.maximum;
   }
-}
-
-TEST(PlayTimeText, WritesPlayTimesAndClocks) {
-  EXPECT_EQ(FormatPlayTime(0), "00:00:00.000");
-  EXPECT_EQ(FormatPlayTime(3003000), "00:00:03.003");
-  EXPECT_EQ(FormatPlayTime(int64_t{3600000000} * 101 + 61999999), "101:01:01.999");
-  EXPECT_EQ(FormatPlayTime(-500000), "00:00:00.000");
-  EXPECT_EQ(FormatClock(75), "0:01:15");
-  EXPECT_EQ(FormatClock(36000), "10:00:00");
-  EXPECT_EQ(FormatClock(-3), "0:00:00");
 }
 
 bool IsGreen(const Bitmap24& b, int x, int y) {

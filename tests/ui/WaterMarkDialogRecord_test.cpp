@@ -122,8 +122,7 @@ TEST_F(WaterMarkDialogTest, OkStoresWhatTheDialogShowsAndCancelOrClosingNothing)
          d.HorizontalSlider()->setValue(55);
          d.VerticalSlider()->setValue(66);
          d.TransparencySlider()->setValue(40);
-         d.TimeSlider()->SetUpper(3);
-         d.TimeSlider()->SetLower(2);
+         d.SetLayerSeconds(2, 3, true);
        },
        true,
        [](const TlvFilesRecord&, const TlvFilesRecord& after) {

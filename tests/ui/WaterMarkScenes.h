@@ -26,8 +26,7 @@ inline void AddTwoLayers(WinWaterMark& d, const std::string& picture) {
   d.HorizontalSlider()->setValue(60);
   d.VerticalSlider()->setValue(40);
   d.TransparencySlider()->setValue(210);
-  d.TimeSlider()->SetLower(1);
-  d.TimeSlider()->SetUpper(2);
+  d.SetLayerSeconds(1, 2, true);
   d.SetImagePicker([picture] { return picture; });
   d.AddImageLayer();
   d.HorizontalSlider()->setValue(430);

@@ -85,8 +85,7 @@ TEST_F(WaterMarkDialogTest, TheOutputShowsWhatTheDialogShowed) {
   d.HorizontalSlider()->setValue(100);
   d.VerticalSlider()->setValue(60);
   d.TransparencySlider()->setValue(200);
-  d.TimeSlider()->SetLower(1);
-  d.TimeSlider()->SetUpper(2);
+  d.SetLayerSeconds(1, 2, true);
   // An image layer partly beyond the right and bottom edges, over the whole clip.
   d.SetImagePicker([] { return test::MediaFile("watermark_100x50.bmp"); });
   d.AddImageLayer();
