@@ -2,6 +2,7 @@
 // Scenes of the effects dialog shared by its window tests and the pictures that
 // quadrel-screens renders.
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
 #include <functional>
