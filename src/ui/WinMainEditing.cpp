@@ -12,6 +12,7 @@
 #include "ui/WinMain.h"
 #include "ui/WinProgress.h"
 #include "ui/WinTrim.h"
+#include "ui/WinWaterMark.h"
 
 namespace quadrel {
 namespace {
@@ -42,6 +43,11 @@ void WinMain::ConnectPreviewAndEditing() {
   };
   OnCrop = [this] {
     WinCrop::Execute(this, *jobs_);
+    jobList_->viewport()->update();
+  };
+  OnEffects = [this] {
+    if (jobs_->Selected() < 0) return;
+    WinWaterMark::Execute(this, jobs_->Record(jobs_->Selected()));
     jobList_->viewport()->update();
   };
 }
