@@ -1,11 +1,15 @@
 #include "batch/BatchController.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 
 #include "app/FolderRules.h"
 #include "app/Messages.h"
 #include "batch/DestinationName.h"
 #include "batch/FormatSections.h"
+#include "batch/JobListKeeper.h"
+#include "batch/JobProblems.h"
 #include "batch/OptionBuilder.h"
 #include "engine/support/MainThread.h"
 #include "probe/AVProbe.h"
@@ -30,6 +34,26 @@ SourcePicture PictureOf(TAVProbe& probe) {
     picture.VideoBitRate = std::max(video.BitRate, 0);
   }
   return picture;
+}
+
+// What the output of a job must be, from its options and its source.
+OutputExpectation ExpectationOf(TAVProbe& probe, const TlvFilesRecord& job, const TOutputOptions& output, int code) {
+  OutputExpectation e;
+  e.File = output.FileName;
+  e.SourceHasSound = probe.AudioStreamCount() > 0;
+  e.NeedsVideo = NeedsOfFormat(code).Video && !output.DisableVideo;
+  e.NeedsSound = e.SourceHasSound && !output.DisableAudio;
+  int w = 0, h = 0;
+  if (std::sscanf(output.FrameSize.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0) e.Width = w, e.Height = h;
+  TFileStreamInfo file;
+  if (probe.GetFileStreamInfo(file)) e.DurationUs = ExpectedOutputDuration(file.Duration, job.TrimStart, job.TrimDuration);
+  return e;
+}
+
+std::string Joined(const std::vector<std::string>& texts) {
+  std::string all;
+  for (const std::string& t : texts) all += (all.empty() ? "" : "; ") + t;
+  return all;
 }
 
 }  // namespace
@@ -128,6 +152,7 @@ bool BatchController::Start() {
   results_.clear();
   resultOfTask_.clear();
   taskStart_.clear();
+  expected_.clear();
   if (OnBeforeStart) OnBeforeStart();
   engine_.ClearTasks();
 
@@ -146,6 +171,7 @@ bool BatchController::Start() {
       // The source can no longer be read: skip it, as Add does.
       result.Failed = true;
       result.Message = probe.LastErrorText();
+      result.Verdict = {JobOutcome::Failed, {}, result.Message, -1};
       results_.push_back(std::move(result));
       continue;
     }
@@ -157,6 +183,17 @@ bool BatchController::Start() {
     const std::string ext = ReadFileExt(formatFile_, code);
     lastOutputFolder_ = OutputFolder();
     const std::string dest = DestinationName(lastOutputFolder_, probe.SourceFileName(), "." + ext, reserved);
+    // A job that cannot run gets its reason now; the others still run.
+    const std::vector<std::string> problems = ProblemsBeforeRun(
+        {probe.VideoStreamCount() > 0, probe.AudioStreamCount() > 0}, NeedsOfFormat(code), lastOutputFolder_);
+    if (!problems.empty()) {
+      result.Failed = true;
+      result.Message = Joined(problems);
+      result.Verdict = {JobOutcome::Failed, {}, result.Message, -1};
+      results_.push_back(std::move(result));
+      probe.CloseFile();
+      continue;
+    }
     reserved.insert(dest);
     result.DestFile = dest;
     job.ZoomMode = overrides_.ZoomMode.empty() ? ReadZoomMode(settings_.Ini(), code) : overrides_.ZoomMode;
@@ -183,6 +220,7 @@ bool BatchController::Start() {
     if (task < 0) {
       result.Failed = true;
       result.Message = engine_.LastErrorText();
+      result.Verdict = {JobOutcome::Failed, {}, result.Message, -1};
       results_.push_back(std::move(result));
       probe.CloseFile();
       continue;
@@ -193,6 +231,8 @@ bool BatchController::Start() {
       // keep the reason the output could not be opened.
       result.Message = engine_.LastErrorText();
     }
+    if (static_cast<int>(expected_.size()) <= task) expected_.resize(task + 1);
+    expected_[task] = ExpectationOf(probe, job, output, code);
     probe.CloseFile();
 
     result.TaskIndex = task;
@@ -215,8 +255,18 @@ void BatchController::Begin(BatchProgressView& view, int tasksAtOnce) {
   cancelled_ = false;
   view.BatchStarted(TaskCount());
   const int atOnce = std::max(tasksAtOnce, 1);
+  std::vector<ForecastJob> forecastJobs(TaskCount());
+  for (int k = 0; k < TaskCount() && k < static_cast<int>(expected_.size()); ++k)
+    forecastJobs[k] = {CurrentFormatCode(), expected_[k].DurationUs};
+  forecast_.Begin(std::move(forecastJobs), atOnce);
+  // Every task's output file exists from now on: a crash leaves them marked.
+  for (const BatchJobResult& r : results_)
+    if (r.Started && OnJobOutcome) OnJobOutcome(r.Row, {JobOutcome::Converting, {}, "", -1}, r.DestFile);
   const auto now = Clock::now();
-  for (int k = 0; k < std::min(atOnce, TaskCount()); ++k) taskStart_[k] = now;
+  for (int k = 0; k < std::min(atOnce, TaskCount()); ++k) {
+    taskStart_[k] = now;
+    forecast_.JobStarted(k);
+  }
   nextStart_ = std::min(atOnce, TaskCount());
   engine_.StartTask(atOnce);
 }
@@ -224,12 +274,14 @@ void BatchController::Begin(BatchProgressView& view, int tasksAtOnce) {
 void BatchController::Pause() {
   if (!running_ || paused_) return;
   engine_.Pause();
+  forecast_.Pause();
   paused_ = true;
 }
 
 void BatchController::Resume() {
   if (!running_ || !paused_) return;
   engine_.Resume();
+  forecast_.Resume();
   paused_ = false;
 }
 
@@ -278,6 +330,9 @@ void BatchController::HandleProgress(const TProgressInfo& info) {
   p.FileSizeText = std::to_string(info.CurrentSize / 1000) + " kb";
   p.ProgressText = ProgressCounterText(info.TaskIndex, TaskCount());
   p.FileText = ShortFileText(p.Caption);
+  forecast_.Progress(info.TaskIndex, info.CurrentDuration, info.CurrentSize);
+  p.RemainingMs = forecast_.RemainingMs();
+  p.ForecastBytes = forecast_.ForecastBytes(info.TaskIndex);
   // Without a known length the cell keeps what it showed; the view shows a busy bar.
   if (p.Percent >= 0 && row >= 0 && row < jobs_.Count()) jobs_.SetProgress(row, std::to_string(p.Percent) + "%");
   if (view_) view_->ShowProgress(p);
@@ -290,10 +345,19 @@ void BatchController::HandlePreview(const TPreviewInfo& info) {
 }
 
 void BatchController::QueueTermination(const TTerminateInfo& info) {
+  // A finished task's output is checked here, on the engine's delivery thread,
+  // so the windows stay responsive while it is read.
+  JobVerdict verdict;
+  const bool check = info.TaskIndex >= 0 && info.Finished && info.TaskIndex < static_cast<int>(expected_.size());
+  if (check) {
+    ++verifying_;
+    verdict = VerifyOutput(expected_[info.TaskIndex]);
+  }
   {
     std::lock_guard<std::mutex> guard(pendingLock_);
-    pending_.push_back(info);
+    pending_.emplace_back(info, verdict);
   }
+  if (check) --verifying_;
   // Hand the work to the main thread; the record travels as a copy.
   std::weak_ptr<BatchController*> self = self_;
   RunInMainThread([self] {
@@ -305,24 +369,32 @@ void BatchController::DrainTerminations() {
   if (stopping_ || draining_) return;
   draining_ = true;
   for (;;) {
-    TTerminateInfo info;
+    std::pair<TTerminateInfo, JobVerdict> next;
     {
+      // The jobs' own events first; the final one once no check is running.
       std::lock_guard<std::mutex> guard(pendingLock_);
-      if (pending_.empty()) break;
-      info = pending_.front();
-      pending_.erase(pending_.begin());
+      auto it = std::find_if(pending_.begin(), pending_.end(), [](const auto& p) { return p.first.TaskIndex >= 0; });
+      if (it == pending_.end()) {
+        it = pending_.begin();
+        if (it == pending_.end() || verifying_.load() > 0) break;
+      }
+      next = *it;
+      pending_.erase(it);
     }
-    HandleTermination(info);
+    HandleTermination(next.first, next.second);
   }
   draining_ = false;
 }
 
-void BatchController::HandleTermination(const TTerminateInfo& info) {
+void BatchController::HandleTermination(const TTerminateInfo& info, const JobVerdict& checked) {
   if (info.TaskIndex < 0) {
     HandleFinalTermination();
     return;
   }
-  if (nextStart_ < TaskCount() && !cancelled_) taskStart_[nextStart_++] = Clock::now();
+  if (nextStart_ < TaskCount() && !cancelled_) {
+    forecast_.JobStarted(nextStart_);
+    taskStart_[nextStart_++] = Clock::now();
+  }
   BatchJobResult* result = ResultOfTask(info.TaskIndex);
   if (!result) return;
   result->Finished = info.Finished;
@@ -333,10 +405,24 @@ void BatchController::HandleTermination(const TTerminateInfo& info) {
   else if (!info.Finished && result->Message.empty()) result->Message = cancelled_ ? "Cancelled" : "Not finished";
   if (taskStart_[info.TaskIndex] != Clock::time_point{})
     result->ElapsedMs = MillisecondsSince(taskStart_[info.TaskIndex]);
+  // The engine's end is not enough: the job is done when its output checks out.
   if (info.Finished) {
-    if (result->Row >= 0 && result->Row < jobs_.Count()) jobs_.SetProgress(result->Row, "100%");
-    if (info.TaskIndex + 1 == TaskCount()) lastJobFinished_ = true;
+    result->Verdict = checked;
+    if (checked.Outcome == JobOutcome::Failed) {
+      result->Finished = false;
+      result->Failed = true;
+      result->Message = checked.Reason;
+    }
+  } else {
+    result->Verdict = {cancelled_ && !info.Exception ? JobOutcome::Stopped : JobOutcome::Failed, {}, result->Message, -1};
   }
+  const std::string cell = ProgressCellText(result->Verdict);
+  if (!cell.empty() && result->Row >= 0 && result->Row < jobs_.Count()) jobs_.SetProgress(result->Row, cell);
+  if (result->Finished && info.TaskIndex + 1 == TaskCount()) lastJobFinished_ = true;
+  std::error_code ec;
+  const auto bytes = std::filesystem::file_size(result->DestFile, ec);
+  forecast_.JobEnded(info.TaskIndex, ec ? -1 : static_cast<int64_t>(bytes), result->Finished);
+  if (OnJobOutcome) OnJobOutcome(result->Row, result->Verdict, result->DestFile);
   if (view_) view_->JobEnded(*result);
 }
 

@@ -33,7 +33,10 @@ std::string ConsoleProgressView::FormatLine(const BatchProgress& p) {
     line += "[ length unknown   ] --%";
   }
   line += "  " + ClockText(p.ElapsedMs) + " elapsed";
-  if (p.Percent > 0 && p.Percent < 100) {
+  if (p.ForecastBytes > 0) line += "  ~" + std::to_string((p.ForecastBytes + 500000) / 1000000) + " MB";
+  if (p.RemainingMs >= 0) {
+    line += "  " + ClockText(p.RemainingMs) + " left in the batch";
+  } else if (p.Percent > 0 && p.Percent < 100) {
     const int64_t left = p.ElapsedMs * (100 - p.Percent) / p.Percent;
     line += "  " + ClockText(left) + " left";
   } else if (p.Percent < 0) {

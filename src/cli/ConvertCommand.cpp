@@ -21,10 +21,14 @@
 #include "batch/BatchController.h"
 #include "batch/ConsoleProgressView.h"
 #include "batch/FormatSections.h"
+#include "batch/JobsFromCores.h"
+#include "batch/MediaFolder.h"
 #include "batch/NumberText.h"
 #include "catalogue/FormatCatalogue.h"
 #include "cli/Command.h"
 #include "cli/Commands.h"
+#include "cli/DryRun.h"
+#include "cli/JsonEvents.h"
 #include "cli/EffectOptions.h"
 #include "edit/EngineCustomHook.h"
 #include "engine/FFmpegEngine.h"
@@ -131,11 +135,16 @@ void PrintSummary(std::ostream& out, const std::vector<BatchJobResult>& results)
   out << Cell("FILE", 32) << Cell("RESULT", 8) << Cell("OUTPUT", 36) << Cell("SIZE", 9) << "TIME\n";
   for (const BatchJobResult& r : results) {
     const std::string name = std::filesystem::path(r.SourceFile).filename().string();
-    const std::string result = r.Finished ? "ok" : r.Started && !r.Failed ? "stopped" : "failed";
+    const std::string result = r.Verdict.Outcome == JobOutcome::DoneWithWarnings ? "warnings"
+                               : r.Finished                                        ? "ok"
+                               : r.Started && !r.Failed                            ? "stopped"
+                                                                                   : "failed";
     const std::string output = r.Finished ? std::filesystem::path(r.DestFile).filename().string() : "-";
     out << Cell(name, 32) << Cell(result, 8) << Cell(output, 36) << Cell(r.Finished ? SizeText(r.DestFile) : "-", 9)
         << (r.Started ? ClockText(r.ElapsedMs) : "-") << '\n';
   }
+  for (const BatchJobResult& r : results)
+    if (r.Verdict.Outcome == JobOutcome::DoneWithWarnings) out << "warnings: " << r.SourceFile << ": " << VerdictText(r.Verdict) << '\n';
 }
 
 }  // namespace
@@ -145,23 +154,25 @@ int RunConvertCommand(const CommandArgs& args, std::ostream& out, std::ostream& 
   std::vector<std::string> files;
   std::string formatText;
   std::string outDir, trimText, cropText, zoom;
-  int jobs = 1;
-  bool openFolder = false, quiet = false;
+  std::string jobsText = kAutoJobsText;
+  bool openFolder = false, quiet = false, json = false, dryRun = false;
   app.add_option("--format", formatText, "catalogue format code (default: the stored current format)");
   app.add_option("--out", outDir, "output folder (default: the stored output folder)");
   app.add_option("--trim", trimText, "START[,LENGTH] in seconds, decimals allowed");
   app.add_option("--crop", cropText, "TOP,BOTTOM,LEFT,RIGHT in source pixels (odd values go down to even)");
   app.add_option("--zoom", zoom, "full, lbox or pan")->check(CLI::IsMember({"full", "lbox", "pan"}));
-  app.add_option("--jobs", jobs, "tasks converted at once (default 1)")->check(CLI::Range(1, 64));
+  app.add_option("--jobs", jobsText, "tasks converted at once: auto (one per core, the default) or 1..64");
+  app.add_flag("--json", json, "one JSON object per line on standard output for every event");
+  app.add_flag("--dry-run", dryRun, "list every source with its output and problems; write nothing");
   app.add_flag("--open-folder", openFolder, "open the output folder after the batch");
   app.add_flag("--quiet", quiet, "no progress bars and no summary");
-  app.add_option("FILE", files, "source files")->required();
+  app.add_option("FILE", files, "source files and folders (their media files, in name order)")->required();
   app.footer(
       "Effects (the frame hook):\n"
       "  --brightness B (0..512)  --contrast C (-100..100)  --saturation S (0..512)  --exposure X (-255..512)\n"
       "  --text TEXT | --image FILE.bmp  starts a layer; after it: --at X,Y  --font FACE  --size POINTS\n"
       "  --bold  --italic  --color RRGGBB  --background RRGGBB  --opacity 0..255  --seconds START-END\n"
-      "Exit status: 0 every job finished, 1 a job failed, 2 usage error.");
+      "Exit status: 0 every job done, 1 a job failed, 2 usage error, 130 interrupted.");
 
   // The effect options (colours, text and image layers) go first; CLI11 sees the rest.
   CommandArgs rest = args;
@@ -180,6 +191,13 @@ int RunConvertCommand(const CommandArgs& args, std::ostream& out, std::ostream& 
     err << "quadrel-cli convert: " << e.what() << '\n' << app.help();
     return kExitUsage;
   }
+  const std::optional<int> parsedJobs = ParseJobs(jobsText, MachineCores());
+  if (!parsedJobs) {
+    err << "quadrel-cli convert: --jobs takes auto or a whole number from 1 to " << kMaxJobs << "\n";
+    return kExitUsage;
+  }
+  const int jobs = *parsedJobs;
+  files = ExpandFolders(files);
   std::optional<Trim> trim;
   if (!trimText.empty() && !(trim = ParseTrim(trimText))) {
     err << "quadrel-cli convert: --trim takes START[,LENGTH] in seconds (numbers of 0 or more)\n";
@@ -213,6 +231,10 @@ int RunConvertCommand(const CommandArgs& args, std::ostream& out, std::ostream& 
     return kExitFailed;
   }
 
+  if (dryRun)
+    return RunDryRun({files, code, ReadFileExt(formatFile, code), outDir.empty() ? settings.OutPutDir() : outDir},
+                     engine.Probe(), out, json);
+
   BatchOverrides overrides;
   overrides.FormatCode = code;
   overrides.ZoomMode = zoom;
@@ -243,6 +265,7 @@ int RunConvertCommand(const CommandArgs& args, std::ostream& out, std::ostream& 
     r.SourceFile = s.Path;
     r.Failed = true;
     r.Message = s.Reason;
+    r.Verdict = {JobOutcome::Failed, {}, "cannot open the source: " + s.Reason, -1};
     skipped.push_back(std::move(r));
   }
   for (const SkippedFile& s : added.Skipped) {
@@ -282,6 +305,9 @@ int RunConvertCommand(const CommandArgs& args, std::ostream& out, std::ostream& 
   if (effects.Any()) controller.SetHookHandler(EngineCustomHook());
 
   std::vector<BatchJobResult> results;
+  if (json)
+    for (const BatchJobResult& r : skipped) out << JobResultEventLine(r) << '\n';
+  gInterrupted.store(false);
   if (!list.Empty()) {
     bool started = false;
     try {
@@ -290,8 +316,14 @@ int RunConvertCommand(const CommandArgs& args, std::ostream& out, std::ostream& 
       err << "quadrel-cli convert: " << e.what() << '\n';
       return kExitFailed;
     }
+    if (json)  // jobs that cannot run have their reasons before the run
+      for (const BatchJobResult& r : controller.Results())
+        if (!r.Started) out << JobResultEventLine(r) << '\n';
     if (started) {
       ConsoleProgressView view(err, !quiet && isatty(STDERR_FILENO), openFolder);
+      JsonEventsView jsonView(out);
+      jsonView.SetJobs(controller.Results());
+      jsonView.SetJobsAtOnce(std::min(jobs, controller.TaskCount()));
       struct QuietView final : BatchProgressView {
         explicit QuietView(bool open) : open(open) {}
         void BatchStarted(int) override {}
@@ -302,10 +334,11 @@ int RunConvertCommand(const CommandArgs& args, std::ostream& out, std::ostream& 
         bool ShutDownAfter() const override { return false; }
         bool open;
       } quietView(openFolder);
-      gInterrupted.store(false);
       auto previous = std::signal(SIGINT, OnInterrupt);
-      controller.Begin(quiet ? static_cast<BatchProgressView&>(quietView) : static_cast<BatchProgressView&>(view),
-                       jobs);
+      BatchProgressView& shown = json ? static_cast<BatchProgressView&>(jsonView)
+                                 : quiet ? static_cast<BatchProgressView&>(quietView)
+                                         : static_cast<BatchProgressView&>(view);
+      controller.Begin(shown, jobs);
       controller.WaitUntilEnded([] { return gInterrupted.load(); });
       std::signal(SIGINT, previous);
     }
@@ -325,8 +358,15 @@ int RunConvertCommand(const CommandArgs& args, std::ostream& out, std::ostream& 
     err << "Failed: " << r.SourceFile << ": " << (r.Message.empty() ? "not converted" : r.Message) << '\n';
   }
   if (results.empty()) err << "quadrel-cli convert: no file to convert\n";
-  if (!quiet && !results.empty()) PrintSummary(out, results);
-  return allFinished ? kExitOk : kExitFailed;
+  const int status = gInterrupted.load() ? kExitInterrupted : allFinished ? kExitOk : kExitFailed;
+  if (json) {
+    BatchCounts counts;
+    for (const BatchJobResult& r : results) counts.Count(r);
+    out << SummaryEventLine(counts, gInterrupted.load(), status) << '\n';
+  } else if (!quiet && !results.empty()) {
+    PrintSummary(out, results);
+  }
+  return status;
 }
 
 }  // namespace quadrel::cli
