@@ -6,7 +6,8 @@
 
 namespace quadrel {
 
-JobListKeeper::JobListKeeper(JobList& list, std::string file) : list_(list), file_(std::move(file)) {}
+JobListKeeper::JobListKeeper(JobList& list, std::string file, JobListWriter writer)
+    : list_(list), file_(std::move(file)), writer_(std::move(writer)) {}
 
 JobListKeeper::~JobListKeeper() {
   if (!following_) return;
@@ -78,7 +79,7 @@ bool JobListKeeper::SaveIfChanged() {
     it = list_.Contains(it->first) ? std::next(it) : results_.erase(it);
   const std::string text = JobListToJson(Snapshot());
   if (text == lastWritten_) return false;
-  if (!WriteFileAtomically(file_, text)) return false;
+  if (!writer_(file_, text)) return false;
   lastWritten_ = text;
   return true;
 }

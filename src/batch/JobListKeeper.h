@@ -16,10 +16,14 @@ namespace quadrel {
 inline constexpr const char* kInterruptedText = "the program ended while this job was converting";
 inline constexpr const char* kInterruptedCell = "interrupted";
 
+// Writes a whole list text to the file; WriteFileAtomically unless a test
+// watches the writes.
+using JobListWriter = std::function<bool(const std::string& file, const std::string& text)>;
+
 class JobListKeeper {
  public:
   // file: the list file, usually ListFileIn(config folder).
-  JobListKeeper(JobList& list, std::string file);
+  JobListKeeper(JobList& list, std::string file, JobListWriter writer = WriteFileAtomically);
   ~JobListKeeper();
   JobListKeeper(const JobListKeeper&) = delete;
   JobListKeeper& operator=(const JobListKeeper&) = delete;
@@ -41,6 +45,7 @@ class JobListKeeper {
  private:
   JobList& list_;
   std::string file_;
+  JobListWriter writer_;
   struct Kept {
     JobVerdict Verdict;
     std::string OutputFile;
