@@ -12,7 +12,11 @@ using nlohmann::json;
 
 std::string Line(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
 
-double Rounded(double value, double step) { return std::round(value / step) * step; }
+// To a number of decimals, so the JSON shows 2.4 and not 2.4000000000000004.
+double Rounded(double value, int decimals) {
+  const double scale = std::pow(10.0, decimals);
+  return std::round(value * scale) / scale;
+}
 
 int64_t FileBytes(const std::string& file) {
   std::error_code ec;
@@ -48,9 +52,9 @@ std::string JobStartEventLine(int job, const std::string& source, const std::str
 std::string ProgressEventLine(const BatchProgress& p) {
   json j{{"event", "progress"}, {"job", p.TaskIndex}, {"source", p.Caption}};
   j["percent"] = p.Percent >= 0 ? json(p.Percent) : json(nullptr);
-  j["media_s"] = Rounded(p.CurrentDuration / 1e6, 0.01);
-  j["speed"] = p.ElapsedMs > 0 ? json(Rounded(p.CurrentDuration / 1e3 / p.ElapsedMs, 0.01)) : json(nullptr);
-  j["remaining_s"] = p.RemainingMs >= 0 ? json(Rounded(p.RemainingMs / 1e3, 0.1)) : json(nullptr);
+  j["media_s"] = Rounded(p.CurrentDuration / 1e6, 2);
+  j["speed"] = p.ElapsedMs > 0 ? json(Rounded(p.CurrentDuration / 1e3 / p.ElapsedMs, 2)) : json(nullptr);
+  j["remaining_s"] = p.RemainingMs >= 0 ? json(Rounded(p.RemainingMs / 1e3, 1)) : json(nullptr);
   j["size_bytes"] = p.CurrentSize;
   j["size_forecast_bytes"] = p.ForecastBytes >= 0 ? json(p.ForecastBytes) : json(nullptr);
   return Line(j);
@@ -64,9 +68,9 @@ std::string JobResultEventLine(const BatchJobResult& r) {
   j["warnings"] = r.Verdict.Warnings;
   j["reason"] = r.Verdict.Reason.empty() ? json(nullptr) : json(r.Verdict.Reason);
   const bool written = r.Verdict.Outcome == JobOutcome::Done || r.Verdict.Outcome == JobOutcome::DoneWithWarnings;
-  j["output_s"] = written && r.Verdict.OutputSeconds >= 0 ? json(Rounded(r.Verdict.OutputSeconds, 0.01)) : json(nullptr);
+  j["output_s"] = written && r.Verdict.OutputSeconds >= 0 ? json(Rounded(r.Verdict.OutputSeconds, 2)) : json(nullptr);
   j["size_bytes"] = written ? json(FileBytes(r.DestFile)) : json(nullptr);
-  j["elapsed_s"] = Rounded(r.ElapsedMs / 1e3, 0.01);
+  j["elapsed_s"] = Rounded(r.ElapsedMs / 1e3, 2);
   return Line(j);
 }
 
