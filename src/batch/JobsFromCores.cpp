@@ -25,4 +25,18 @@ std::optional<int> ParseJobs(const std::string& text, int cores) {
   return value;
 }
 
+std::string StoredJobsText(const SettingsStore& settings) {
+  const std::string text = settings.Ini().ReadString(settings_key::kSection, kJobsKey, kAutoJobsText);
+  return ParseJobs(text, 1) ? text : kAutoJobsText;
+}
+
+bool StoreJobsText(SettingsStore& settings, const std::string& text) {
+  if (!ParseJobs(text, 1)) return false;
+  return settings.Ini().WriteString(settings_key::kSection, kJobsKey, text.empty() ? kAutoJobsText : text);
+}
+
+int StoredJobs(const SettingsStore& settings) {
+  return ParseJobs(StoredJobsText(settings), MachineCores()).value_or(JobsForCores(MachineCores()));
+}
+
 }  // namespace quadrel

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "app/SettingsStore.h"
+
 namespace quadrel {
 
 inline constexpr int kMaxAutoJobs = 16;
@@ -18,5 +20,13 @@ int JobsForCores(int cores);
 // "auto" (or empty) gives JobsForCores(cores); a whole number 1..kMaxJobs gives
 // itself; anything else nullopt.
 std::optional<int> ParseJobs(const std::string& text, int cores);
+
+// The window's preference: key "jobs" of section "settings", "auto" (the
+// default) or a number. A value that is neither counts as "auto".
+inline constexpr const char* kJobsKey = "jobs";
+std::string StoredJobsText(const SettingsStore& settings);
+bool StoreJobsText(SettingsStore& settings, const std::string& text);  // false for a text ParseJobs refuses
+// The jobs a batch of the window runs at once.
+int StoredJobs(const SettingsStore& settings);
 
 }  // namespace quadrel

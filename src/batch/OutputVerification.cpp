@@ -52,7 +52,10 @@ bool OpenDecoder(AVFormatContext* context, int index, StreamDecoder& decoder) {
   if (!codec) return false;
   CodecContextPtr c(avcodec_alloc_context3(codec));
   if (!c || avcodec_parameters_to_context(c.get(), stream->codecpar) < 0) return false;
-  c->thread_count = 1;
+  // Only whether the stream decodes matters, not how the pictures look: every
+  // core helps, and the loop filter is left out.
+  c->thread_count = 0;
+  c->skip_loop_filter = AVDISCARD_ALL;
   {
     std::lock_guard lock(CodecLock());
     if (avcodec_open2(c.get(), codec, nullptr) < 0) return false;
@@ -68,6 +71,16 @@ int64_t ToMicroseconds(int64_t value, AVRational timeBase) {
 
 // Sends one packet (null: the end) and counts the frames that lie in the last second.
 void Decode(AVFormatContext* context, StreamDecoder& d, const AVPacket* packet, AVFrame* frame) {
+  // On the way from the key picture the seek reached to the last second (with
+  // long groups of pictures that way is most of the file) only key pictures are
+  // decoded; the pictures of the last second are all decoded, those whose
+  // references were skipped with the decoder's concealment. What is checked is
+  // that the end of the file reads and decodes, not how it looks.
+  if (packet && d.endUs >= 0) {
+    const AVRational timeBase = context->streams[d.index]->time_base;
+    const int64_t at = ToMicroseconds(packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts, timeBase);
+    d.codec->skip_frame = at >= 0 && at < d.endUs - kSecond - kSecond / 4 ? AVDISCARD_NONKEY : AVDISCARD_DEFAULT;
+  }
   const int sent = avcodec_send_packet(d.codec.get(), packet);
   if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_EOF) ++d.errors;
   const AVRational timeBase = context->streams[d.index]->time_base;

@@ -70,5 +70,18 @@ TEST(JobsFromCores, AutoFollowsTheCoresAndNumbersAreChecked) {
   EXPECT_GE(MachineCores(), 1);
 }
 
+TEST(JobsFromCores, TheWindowsPreferenceIsAutoUntilSet) {
+  test::ScratchDir dir;
+  SettingsStore settings(dir.File("settings.ini"));
+  EXPECT_EQ(StoredJobsText(settings), "auto");
+  EXPECT_EQ(StoredJobs(settings), JobsForCores(MachineCores()));
+  EXPECT_TRUE(StoreJobsText(settings, "3"));
+  EXPECT_EQ(StoredJobs(settings), 3);
+  EXPECT_FALSE(StoreJobsText(settings, "lots"));
+  EXPECT_EQ(StoredJobsText(settings), "3");
+  settings.Ini().WriteString("settings", "jobs", "999");  // edited by hand
+  EXPECT_EQ(StoredJobsText(settings), "auto");
+}
+
 }  // namespace
 }  // namespace quadrel
