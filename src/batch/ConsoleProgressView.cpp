@@ -79,7 +79,8 @@ void ConsoleProgressView::JobEnded(const BatchJobResult& result) {
   if (result.Finished) last.Percent = 100;
   last.ElapsedMs = result.ElapsedMs;
   std::string line = FormatLine(last);
-  line += result.Finished ? "  done" : result.Failed ? "  failed" : "  stopped";
+  if (result.Verdict.Outcome != JobOutcome::None) line += "  " + VerdictText(result.Verdict);
+  else line += result.Finished ? "  done" : result.Failed ? "  failed" : "  stopped";
   if (terminal_) {
     // The finished job's line stays above the lines of the running ones.
     if (drawnLines_ > 0) out_ << "\x1b[" << drawnLines_ << "F\x1b[J";
