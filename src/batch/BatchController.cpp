@@ -153,6 +153,7 @@ bool BatchController::Start() {
   resultOfTask_.clear();
   taskStart_.clear();
   expected_.clear();
+  workWeight_.clear();
   if (OnBeforeStart) OnBeforeStart();
   engine_.ClearTasks();
 
@@ -233,6 +234,11 @@ bool BatchController::Start() {
     }
     if (static_cast<int>(expected_.size()) <= task) expected_.resize(task + 1);
     expected_[task] = ExpectationOf(probe, job, output, code);
+    // The work of a media second grows with the picture: decoding, scaling, encoding.
+    const OutputExpectation& e = expected_[task];
+    const double pixels = std::max(double(picture.Width) * picture.Height, double(e.Width) * e.Height);
+    workWeight_.resize(expected_.size(), 1.0);
+    workWeight_[task] = e.NeedsVideo ? pixels / 1e6 + 0.1 : 1.0;
     probe.CloseFile();
 
     result.TaskIndex = task;
@@ -253,11 +259,12 @@ void BatchController::Begin(BatchProgressView& view, int tasksAtOnce) {
   paused_ = false;
   lastJobFinished_ = false;
   cancelled_ = false;
+  terminationsHandled_ = 0;
   view.BatchStarted(TaskCount());
   const int atOnce = std::max(tasksAtOnce, 1);
   std::vector<ForecastJob> forecastJobs(TaskCount());
   for (int k = 0; k < TaskCount() && k < static_cast<int>(expected_.size()); ++k)
-    forecastJobs[k] = {CurrentFormatCode(), expected_[k].DurationUs};
+    forecastJobs[k] = {CurrentFormatCode(), expected_[k].DurationUs, workWeight_[k]};
   forecast_.Begin(std::move(forecastJobs), atOnce);
   // Every task's output file exists from now on: a crash leaves them marked.
   for (const BatchJobResult& r : results_)
@@ -348,16 +355,12 @@ void BatchController::QueueTermination(const TTerminateInfo& info) {
   // A finished task's output is checked here, on the engine's delivery thread,
   // so the windows stay responsive while it is read.
   JobVerdict verdict;
-  const bool check = info.TaskIndex >= 0 && info.Finished && info.TaskIndex < static_cast<int>(expected_.size());
-  if (check) {
-    ++verifying_;
+  if (info.TaskIndex >= 0 && info.Finished && info.TaskIndex < static_cast<int>(expected_.size()))
     verdict = VerifyOutput(expected_[info.TaskIndex]);
-  }
   {
     std::lock_guard<std::mutex> guard(pendingLock_);
     pending_.emplace_back(info, verdict);
   }
-  if (check) --verifying_;
   // Hand the work to the main thread; the record travels as a copy.
   std::weak_ptr<BatchController*> self = self_;
   RunInMainThread([self] {
@@ -371,12 +374,13 @@ void BatchController::DrainTerminations() {
   for (;;) {
     std::pair<TTerminateInfo, JobVerdict> next;
     {
-      // The jobs' own events first; the final one once no check is running.
+      // The jobs' own events first; the final one once every task's end has
+      // been handled (a check may still hold one back on its delivery thread).
       std::lock_guard<std::mutex> guard(pendingLock_);
       auto it = std::find_if(pending_.begin(), pending_.end(), [](const auto& p) { return p.first.TaskIndex >= 0; });
       if (it == pending_.end()) {
         it = pending_.begin();
-        if (it == pending_.end() || verifying_.load() > 0) break;
+        if (it == pending_.end() || terminationsHandled_ < TaskCount()) break;
       }
       next = *it;
       pending_.erase(it);
@@ -391,6 +395,7 @@ void BatchController::HandleTermination(const TTerminateInfo& info, const JobVer
     HandleFinalTermination();
     return;
   }
+  ++terminationsHandled_;
   if (nextStart_ < TaskCount() && !cancelled_) {
     forecast_.JobStarted(nextStart_);
     taskStart_[nextStart_++] = Clock::now();

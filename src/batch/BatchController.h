@@ -5,7 +5,6 @@
 // view and the job list's "Progress" cells. After the last job the after-batch
 // actions run through the platform layer. Used on the main thread; the
 // termination events are handed to it from the engine's delivery thread.
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -132,6 +131,7 @@ class BatchController {
   // What each task's output must be; written by Start, read by the delivery
   // threads that check the outputs while the batch runs.
   std::vector<OutputExpectation> expected_;
+  std::vector<double> workWeight_;  // the forecast's weight of each task's media seconds
   BatchForecast forecast_;
   BatchProgressView* view_ = nullptr;
   bool running_ = false;
@@ -141,16 +141,15 @@ class BatchController {
   bool cancelled_ = false;
   bool lastJobFinished_ = false;
   int nextStart_ = 0;       // the next task the engine will start
+  int terminationsHandled_ = 0;  // task ends handled; the final event waits for all
   bool previewEnabled_ = false;
   Bitmap24 preview_;
   std::string lastOutputFolder_;  // where this batch writes; opened after it
 
   // Termination records handed over from the delivery threads with the check of
-  // the task's output; guarded by pendingLock_. verifying_ counts the checks still
-  // running there: the final event waits for them.
+  // the task's output; guarded by pendingLock_.
   std::mutex pendingLock_;
   std::vector<std::pair<TTerminateInfo, JobVerdict>> pending_;
-  std::atomic<int> verifying_{0};
   // Guards against delivery after this object is gone.
   std::shared_ptr<BatchController*> self_;
 };

@@ -37,6 +37,13 @@ void BatchForecast::Progress(int job, int64_t mediaDoneUs, int64_t bytes) {
   if (j.Now != State::Running) return;
   j.DoneUs = std::max<int64_t>(0, j.Info.MediaUs > 0 ? std::min(mediaDoneUs, j.Info.MediaUs) : mediaDoneUs);
   j.Bytes = std::max<int64_t>(0, bytes);
+  j.LastWork = WorkOf(j);
+  if (!j.Sampled) {
+    j.Sampled = true;
+    j.FirstDoneUs = j.DoneUs;
+    j.FirstBytes = j.Bytes;
+    j.FirstWork = j.LastWork;
+  }
 }
 
 void BatchForecast::JobEnded(int job, int64_t bytes, bool finished) {
@@ -45,6 +52,7 @@ void BatchForecast::JobEnded(int job, int64_t bytes, bool finished) {
   if (j.Now == State::Running && !paused_) j.Work += clock_() - j.Since;
   j.Now = State::Ended;
   if (finished && j.Info.MediaUs > 0) j.DoneUs = j.Info.MediaUs;
+  j.LastWork = j.Work;
   if (bytes >= 0) j.Bytes = bytes;
 }
 
@@ -69,25 +77,43 @@ std::chrono::steady_clock::duration BatchForecast::WorkOf(const Job& job) const 
   return job.Work;
 }
 
-double BatchForecast::Speed(int formatCode) const {
-  double media = 0, work = 0;
-  for (const Job& j : jobs_) {
-    if (j.Now == State::Waiting || j.Info.FormatCode != formatCode) continue;
-    media += j.DoneUs / 1e6;
-    work += SecondsOf(WorkOf(j));
+namespace {
+
+// Weighted media and work from each job's first progress to its latest (so a
+// job whose next report is still due does not seem to stand still), or, while
+// no job has moved on from its first progress, from each job's start.
+template <typename Jobs, typename Take>
+double SpeedOver(const Jobs& jobs, const Take& take) {
+  double media = 0, work = 0, wholeMedia = 0, wholeWork = 0;
+  for (const auto& j : jobs) {
+    if (!take(j) || !j.Sampled) continue;
+    const double total = SecondsOf(j.LastWork);
+    media += j.Info.Weight * (j.DoneUs - j.FirstDoneUs) / 1e6;
+    work += total - SecondsOf(j.FirstWork);
+    wholeMedia += j.Info.Weight * j.DoneUs / 1e6;
+    wholeWork += total;
   }
-  return work > 0 && media > 0 ? media / work : 0;
+  if (work > 0 && media > 0) return media / work;
+  return wholeWork > 0 && wholeMedia > 0 ? wholeMedia / wholeWork : 0;
+}
+
+}  // namespace
+
+double BatchForecast::Speed(int formatCode) const {
+  return SpeedOver(jobs_, [formatCode](const auto& j) { return j.Info.FormatCode == formatCode; });
 }
 
 double BatchForecast::SpeedOf(int formatCode) const {
   if (const double own = Speed(formatCode); own > 0) return own;
-  double media = 0, work = 0;
-  for (const Job& j : jobs_) {
-    if (j.Now == State::Waiting) continue;
-    media += j.DoneUs / 1e6;
-    work += SecondsOf(WorkOf(j));
-  }
-  return work > 0 && media > 0 ? media / work : 0;
+  return SpeedOver(jobs_, [](const auto&) { return true; });
+}
+
+double BatchForecast::AverageStart() const {
+  double sum = 0;
+  int n = 0;
+  for (const Job& j : jobs_)
+    if (j.Sampled) sum += SecondsOf(j.FirstWork), ++n;
+  return n > 0 ? sum / n : 0;
 }
 
 int64_t BatchForecast::RemainingMs() const {
@@ -100,7 +126,8 @@ int64_t BatchForecast::RemainingMs() const {
     if (j.Info.MediaUs <= 0) return -1;
     const double speed = SpeedOf(j.Info.FormatCode);
     if (speed <= 0) return -1;
-    const double need = (j.Info.MediaUs - j.DoneUs) / 1e6 / speed;
+    double need = j.Info.Weight * (j.Info.MediaUs - j.DoneUs) / 1e6 / speed;
+    if (!j.Sampled) need += std::max(0.0, AverageStart() - (j.Now == State::Running ? SecondsOf(WorkOf(j)) : 0.0));
     (j.Now == State::Running ? slots.push(need) : waiting.push_back(need));
   }
   while (static_cast<int>(slots.size()) < atOnce_) slots.push(0);
@@ -122,6 +149,12 @@ int64_t BatchForecast::ForecastBytes(int job) const {
   const Job& j = jobs_[job];
   if (j.Now == State::Ended) return j.Bytes;
   if (j.Info.MediaUs <= 0) return -1;
+  // What is written, and the rest at the bytes per media second since the first
+  // progress (the header and the first burst of the muxer counted once).
+  constexpr int64_t kEnoughUs = 500000;
+  if (j.Sampled && j.DoneUs - j.FirstDoneUs >= kEnoughUs)
+    return j.Bytes + static_cast<int64_t>(static_cast<double>(j.Bytes - j.FirstBytes) / (j.DoneUs - j.FirstDoneUs) *
+                                          (j.Info.MediaUs - j.DoneUs));
   if (j.DoneUs > 0 && j.Bytes > 0) return static_cast<int64_t>(static_cast<double>(j.Bytes) * j.Info.MediaUs / j.DoneUs);
   // Not started: the bytes per media second of this format so far.
   double bytes = 0, media = 0;

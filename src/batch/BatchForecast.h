@@ -1,10 +1,12 @@
 #pragma once
 // The forecast of a running batch: the time left for the whole batch and the
 // size of each output. Speed is measured as media seconds converted per second
-// of work, per format, over the work done so far; paused time is no work, so a
-// pause neither shortens nor lengthens the forecast. Sizes come from each job's
-// bytes per media second so far, or, before a job has started, from the jobs of
-// its format seen so far. The clock is injected so tests can drive it. Main
+// of work, per format, each media second weighted by the job's picture size
+// (a 1080p second is more work than a 360p one). A job's start (opening, the
+// first pictures, the header) is measured apart: speed and bytes per media
+// second count from each job's first progress on, and waiting jobs get the
+// average start. Paused time is no work, so a pause neither shortens nor
+// lengthens the forecast. The clock is injected so tests can drive it. Main
 // thread only.
 #include <chrono>
 #include <cstdint>
@@ -18,6 +20,7 @@ using ForecastClock = std::function<std::chrono::steady_clock::time_point()>;
 struct ForecastJob {
   int FormatCode = 0;
   int64_t MediaUs = -1;  // the output's expected length; 0 or less: unknown
+  double Weight = 1;     // work per media second, relative to the other jobs
 };
 
 class BatchForecast {
@@ -41,7 +44,7 @@ class BatchForecast {
   int64_t RemainingMs() const;
   // The forecast size of a job's output in bytes; -1 when there is nothing to go by.
   int64_t ForecastBytes(int job) const;
-  // Media seconds per second of work for a format; 0 while unmeasured.
+  // Weighted media seconds per second of work for a format; 0 while unmeasured.
   double Speed(int formatCode) const;
 
  private:
@@ -53,7 +56,13 @@ class BatchForecast {
     int64_t Bytes = 0;
     std::chrono::steady_clock::duration Work{};                 // while running and not paused
     std::chrono::steady_clock::time_point Since{};              // start of the current stretch of work
+    bool Sampled = false;  // the first progress has come: the fields below hold it
+    int64_t FirstDoneUs = 0;
+    int64_t FirstBytes = 0;
+    std::chrono::steady_clock::duration FirstWork{};  // the job's start
+    std::chrono::steady_clock::duration LastWork{};   // at the latest progress
   };
+  double AverageStart() const;
   std::chrono::steady_clock::duration WorkOf(const Job& job) const;
   double SpeedOf(int formatCode) const;  // falls back to every format's
   void Start(Job& job);

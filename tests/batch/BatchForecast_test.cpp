@@ -21,6 +21,7 @@ TEST_F(Forecast, PausedTimeIsNotCounted) {
   forecast_.Begin({{203, 20000000}, {203, 20000000}}, 1);
   EXPECT_EQ(forecast_.RemainingMs(), -1);
   forecast_.JobStarted(0);
+  forecast_.Progress(0, 0, 0);
   Wait(2s);
   forecast_.Progress(0, 4000000, 400000);
   EXPECT_DOUBLE_EQ(forecast_.Speed(203), 2.0);
@@ -52,6 +53,8 @@ TEST_F(Forecast, SpeedIsPerFormatAndSlotsRunSideBySide) {
   forecast_.Begin({{300, 30000000}, {203, 10000000}, {300, 30000000}, {203, 10000000}}, 2);
   forecast_.JobStarted(0);
   forecast_.JobStarted(1);
+  forecast_.Progress(0, 0, 0);
+  forecast_.Progress(1, 0, 0);
   Wait(1s);
   forecast_.Progress(0, 10000000, 100000);  // 10 media s per second
   forecast_.Progress(1, 1000000, 500000);   // 1 media s per second
@@ -79,10 +82,32 @@ TEST_F(Forecast, UnknownLengthsAndFormatsWithoutSpeed) {
   // A format not seen yet goes by the speed of the others.
   forecast_.Begin({{203, 4000000}, {300, 4000000}}, 1);
   forecast_.JobStarted(0);
+  forecast_.Progress(0, 0, 0);
   Wait(1s);
   forecast_.Progress(0, 2000000, 1000);
   EXPECT_EQ(forecast_.RemainingMs(), 3000);
   EXPECT_EQ(forecast_.ForecastBytes(1), -1);
+}
+
+TEST_F(Forecast, AJobsStartAndHeaderCountOnceAndBiggerPicturesWeighMore) {
+  // The second job has four times the picture of the first.
+  forecast_.Begin({{204, 10000000, 1.0}, {204, 10000000, 4.0}}, 1);
+  forecast_.JobStarted(0);
+  Wait(1s);  // opening and the first pictures
+  forecast_.Progress(0, 0, 200000);  // the header
+  EXPECT_EQ(forecast_.RemainingMs(), -1);
+  Wait(2s);
+  forecast_.Progress(0, 4000000, 600000);
+  EXPECT_DOUBLE_EQ(forecast_.Speed(204), 2.0);
+  // Job 0: 6 media s at 2 per second; job 1: its start, then 10 media s at a quarter of the speed.
+  EXPECT_EQ(forecast_.RemainingMs(), 3000 + 1000 + 20000);
+  EXPECT_EQ(forecast_.ForecastBytes(0), 600000 + 100000 * 6);
+  Wait(3s);
+  forecast_.Progress(0, 10000000, 1200000);
+  forecast_.JobEnded(0, 1200000, true);
+  forecast_.JobStarted(1);
+  Wait(500ms);
+  EXPECT_EQ(forecast_.RemainingMs(), 500 + 20000);
 }
 
 }  // namespace
