@@ -13,6 +13,8 @@
 #include "batch/AddFiles.h"
 #include "batch/BatchController.h"
 #include "batch/JobList.h"
+#include "batch/JobListKeeper.h"
+#include "batch/JobsFromCores.h"
 #include "engine/FFmpegEngine.h"
 #include "platform/qt/OpenAddress.h"
 #include "ui/FormatPickerList.h"
@@ -62,6 +64,7 @@ void WinMain::RunEditCommand(const std::function<void()>& command) {
   if (!HasSelectedRow()) return;
   if (StopPreview) StopPreview();
   if (command) command();
+  keeper_->SaveIfChanged();  // the dialog may have changed the job's record
 }
 
 void WinMain::SetBatchCommandsEnabled(bool enabled) {
@@ -108,6 +111,11 @@ void WinMain::AddCommand() {
   if (!paths.empty()) AddPaths(paths);
 }
 
+void WinMain::AddFolderCommand() {
+  const std::string folder = chooseFolder_ ? chooseFolder_() : std::string();
+  if (!folder.empty()) AddPaths(CollectDroppedFiles({folder}));
+}
+
 void WinMain::AddPaths(const std::vector<std::string>& paths) {
   if (batch_->Running()) return;
   const AddFilesResult result = AddFiles(*jobs_, *engine_, StoredAddFilesFormat(*settings_, formatFile_), paths);
@@ -137,7 +145,7 @@ void WinMain::StartCommand() {
   if (!batch_->Start()) return;
   SetBatchCommandsEnabled(false);
   if (!progress_) progress_ = new WinProgress(this);
-  progress_->Run(*batch_);
+  progress_->Run(*batch_, StoredJobs(*settings_));
   if (!batch_->Running()) SetBatchCommandsEnabled(true);
 }
 
