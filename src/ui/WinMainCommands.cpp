@@ -68,7 +68,7 @@ void WinMain::RunEditCommand(const std::function<void()>& command) {
 }
 
 void WinMain::SetBatchCommandsEnabled(bool enabled) {
-  for (QAction* a : {actions_.add, actions_.remove, actions_.clear, actions_.start}) a->setEnabled(enabled);
+  for (QAction* a : {actions_.add, actions_.addFolder, actions_.remove, actions_.clear, actions_.start}) a->setEnabled(enabled);
   for (QToolButton* b : batchButtons_) b->setEnabled(enabled);
   bigStart_->setEnabled(enabled);
 }

@@ -177,9 +177,9 @@ void WinProgress::ShowProgress(const BatchProgress& p) {
   }
   currentTime_->setText(QString::fromStdString(p.CurrentTimeText));
   length_->setText(QString::fromStdString(p.LengthText));
-  // The size written so far, and the forecast of the whole output.
-  fileSize_->setText(QString::fromStdString(
-      p.FileSizeText + (p.ForecastBytes > 0 ? " (~" + std::to_string(p.ForecastBytes / 1000) + " kb)" : "")));
+  fileSize_->setText(QString::fromStdString(p.FileSizeText));
+  // The forecast of the whole output's size.
+  fileSize_->setToolTip(p.ForecastBytes > 0 ? QString("about %1 kb when done").arg(p.ForecastBytes / 1000) : QString());
   progress_->setText(QString::fromStdString(p.ProgressText));
   file_->setText(QString::fromStdString(p.FileText));
   file_->setToolTip(QString::fromStdString(p.Caption));
