@@ -123,6 +123,7 @@ void WinMain::AddPaths(const std::vector<std::string>& paths) {
   for (const SkippedFile& skipped : result.Skipped)
     if (!skipped.Reason.empty()) log_->appendPlainText(QString::fromStdString(skipped.Path + ": " + skipped.Reason));
   jobList_->ShowSelection();
+  PlayAfterAddIfAsked();
 }
 
 void WinMain::RemoveCommand() {
@@ -144,7 +145,10 @@ void WinMain::StartCommand() {
   HidePicker();
   if (!batch_->Start()) return;
   SetBatchCommandsEnabled(false);
-  if (!progress_) progress_ = new WinProgress(this);
+  if (!progress_) {
+    progress_ = new WinProgress(this);
+    progress_->OnSnapshot = [this] { SnapshotOfConversion(); };
+  }
   progress_->Run(*batch_, StoredJobs(*settings_));
   if (!batch_->Running()) SetBatchCommandsEnabled(true);
 }
