@@ -11,6 +11,7 @@
 #include "batch/JobListKeeper.h"
 #include "batch/JobProblems.h"
 #include "batch/OptionBuilder.h"
+#include "engine/FFmpegException.h"
 #include "engine/support/MainThread.h"
 #include "probe/AVProbe.h"
 
@@ -24,30 +25,24 @@ int64_t MillisecondsSince(Clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
-SourcePicture PictureOf(TAVProbe& probe) {
-  SourcePicture picture;
-  TVideoStreamInfo video;
-  if (probe.VideoStreamCount() > 0 && probe.GetVideoStreamInfo(-1, video)) {
-    picture.HasVideo = true;
-    picture.Width = video.Width;
-    picture.Height = video.Height;
-    picture.VideoBitRate = std::max(video.BitRate, 0);
-  }
-  return picture;
-}
-
 // What the output of a job must be, from its options and its source.
-OutputExpectation ExpectationOf(TAVProbe& probe, const TlvFilesRecord& job, const TOutputOptions& output, int code) {
+OutputExpectation ExpectationOf(const SourceFacts& facts, const TlvFilesRecord& job, const TOutputOptions& output,
+                                int code) {
   OutputExpectation e;
   e.File = output.FileName;
-  e.SourceHasSound = probe.AudioStreamCount() > 0;
+  e.SourceHasSound = facts.HasAudio;
   e.NeedsVideo = NeedsOfFormat(code).Video && !output.DisableVideo;
-  e.NeedsSound = e.SourceHasSound && !output.DisableAudio;
+  e.NeedsSound = facts.HasAudio && !output.DisableAudio;
   int w = 0, h = 0;
   if (std::sscanf(output.FrameSize.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0) e.Width = w, e.Height = h;
-  TFileStreamInfo file;
-  if (probe.GetFileStreamInfo(file)) e.DurationUs = ExpectedOutputDuration(file.Duration, job.TrimStart, job.TrimDuration);
+  e.DurationUs = ExpectedOutputDuration(facts.DurationUs, job.TrimStart, job.TrimDuration);
   return e;
+}
+
+// The work of a media second grows with the picture: decoding, scaling, encoding.
+double WorkWeight(const SourcePicture& picture, const OutputExpectation& e) {
+  const double pixels = std::max(double(picture.Width) * picture.Height, double(e.Width) * e.Height);
+  return e.NeedsVideo ? pixels / 1e6 + 0.1 : 1.0;
 }
 
 std::string Joined(const std::vector<std::string>& texts) {
@@ -139,118 +134,106 @@ std::string BatchController::OutputFolder() {
   return UsableFolder(settings_, settings_key::kOutPutDir);
 }
 
-bool BatchController::Start() {
-  if (running_) return false;
-  ApplyPriority();
-  const int checked = jobs_.CheckedCount();
-  if (checked == 0) {
-    ShowWarning(kNoCheckedFileText);
-    return false;
+PlanFormat BatchController::CurrentPlanFormat() {
+  PlanFormat format;
+  format.Code = CurrentFormatCode();
+  format.FileExt = ReadFileExt(formatFile_, format.Code);
+  format.Sections = CurrentFormatSections(settings_.Ini(), formatFile_, format.Code);
+  format.ZoomMode = overrides_.ZoomMode.empty() ? ReadZoomMode(settings_.Ini(), format.Code) : overrides_.ZoomMode;
+  format.OutputFolder = OutputFolder();
+  format.FolderWritable = FolderCanTakeFiles(format.OutputFolder);
+  return format;
+}
+
+std::vector<PlanSource> BatchController::CheckedSources() {
+  std::vector<PlanSource> sources;
+  for (int row = 0; row < jobs_.Count(); ++row) {
+    if (!jobs_.Checked(row)) continue;
+    PlanSource& source = sources.emplace_back();
+    source.Row = row;
+    source.Job = jobs_.Record(row);
+    source.Job.SourceFile = jobs_.Caption(row);
+    source.Facts = jobs_.Facts(row);
+    if (source.Facts.Known) continue;
+    // A row added without its facts: read them now and keep them.
+    TAVProbe& probe = engine_.Probe();
+    if (probe.LoadFile(source.Job.SourceFile)) {
+      source.Facts = ReadSourceFacts(probe);
+      jobs_.SetFacts(row, source.Facts);
+    } else {
+      source.Problem = probe.LastErrorText();
+    }
+    probe.CloseFile();
   }
+  return sources;
+}
+
+BatchPlan BatchController::MakePlan() {
+  return PlanBatch(CheckedSources(), CurrentPlanFormat(), [] { return AskQuestion(kAskDefaultSizeText, "Warning"); });
+}
+
+void BatchController::ClearRun() {
+  plan_ = {};
   taskRows_.clear();
-  taskRows_.reserve(checked);
   results_.clear();
   resultOfTask_.clear();
   taskStart_.clear();
   expected_.clear();
   workWeight_.clear();
+}
+
+bool BatchController::Start() {
+  if (running_) return false;
+  ApplyPriority();
+  if (jobs_.CheckedCount() == 0) {
+    ShowWarning(kNoCheckedFileText);
+    return false;
+  }
+  ClearRun();
   if (OnBeforeStart) OnBeforeStart();
   engine_.ClearTasks();
-
-  std::set<std::string> reserved;  // destinations handed out in this batch
-  TAVProbe& probe = engine_.Probe();
-  for (int row = 0; row < jobs_.Count(); ++row) {
-    if (!jobs_.Checked(row)) continue;
-    TlvFilesRecord& job = jobs_.Record(row);
-    BatchJobResult result;
-    result.Row = row;
-    result.SourceFile = jobs_.Caption(row);
-
-    TInputOptions input;
-    input.FileName = jobs_.Caption(row);
-    if (!probe.LoadFile(input.FileName)) {
-      // The source can no longer be read: skip it, as Add does.
-      result.Failed = true;
-      result.Message = probe.LastErrorText();
-      result.Verdict = {JobOutcome::Failed, {}, result.Message, -1};
-      results_.push_back(std::move(result));
-      continue;
-    }
-    input.FileFormat = probe.ForcedFormat();
-    if (job.TrimStart >= 0) input.StartTime = job.TrimStart;
-
-    const int code = CurrentFormatCode();
-    const FormatSections sections = CurrentFormatSections(settings_.Ini(), formatFile_, code);
-    const std::string ext = ReadFileExt(formatFile_, code);
-    lastOutputFolder_ = OutputFolder();
-    const std::string dest = DestinationName(lastOutputFolder_, probe.SourceFileName(), "." + ext, reserved);
-    // A job that cannot run gets its reason now; the others still run.
-    const std::vector<std::string> problems = ProblemsBeforeRun(
-        {probe.VideoStreamCount() > 0, probe.AudioStreamCount() > 0}, NeedsOfFormat(code), lastOutputFolder_);
-    if (!problems.empty()) {
-      result.Failed = true;
-      result.Message = Joined(problems);
-      result.Verdict = {JobOutcome::Failed, {}, result.Message, -1};
-      results_.push_back(std::move(result));
-      probe.CloseFile();
-      continue;
-    }
-    reserved.insert(dest);
-    result.DestFile = dest;
-    job.ZoomMode = overrides_.ZoomMode.empty() ? ReadZoomMode(settings_.Ini(), code) : overrides_.ZoomMode;
-
-    TOutputOptions output;
-    output.FileName = dest;
-    if (job.TrimDuration > 0) output.RecordingTime = job.TrimDuration;
-    if (HasCrop(job)) {
-      output.CropTop = job.CropTop;
-      output.CropBottom = job.CropBottom;
-      output.CropLeft = job.CropLeft;
-      output.CropRight = job.CropRight;
-    }
-    const SourcePicture picture = PictureOf(probe);
-    try {
-      BuildOptions(job, sections, picture, output, input,
-                   [] { return AskQuestion(kAskDefaultSizeText, "Warning"); });
-    } catch (...) {
-      probe.CloseFile();
-      throw;
-    }
-
-    const int task = engine_.AddTask(input.FileName, input);
-    if (task < 0) {
-      result.Failed = true;
-      result.Message = engine_.LastErrorText();
-      result.Verdict = {JobOutcome::Failed, {}, result.Message, -1};
-      results_.push_back(std::move(result));
-      probe.CloseFile();
-      continue;
-    }
-    output.CustomHook = !IsEffectFree(job);
-    if (!engine_.SetOutputFile(task, dest, output)) {
-      // The task then ends with "At least one output file must be specified";
-      // keep the reason the output could not be opened.
-      result.Message = engine_.LastErrorText();
-    }
-    if (static_cast<int>(expected_.size()) <= task) expected_.resize(task + 1);
-    expected_[task] = ExpectationOf(probe, job, output, code);
-    // The work of a media second grows with the picture: decoding, scaling, encoding.
-    const OutputExpectation& e = expected_[task];
-    const double pixels = std::max(double(picture.Width) * picture.Height, double(e.Width) * e.Height);
-    workWeight_.resize(expected_.size(), 1.0);
-    workWeight_[task] = e.NeedsVideo ? pixels / 1e6 + 0.1 : 1.0;
-    probe.CloseFile();
-
-    result.TaskIndex = task;
-    result.Started = true;
-    if (static_cast<int>(taskRows_.size()) <= task) taskRows_.resize(task + 1, -1);
-    taskRows_[task] = row;
-    if (static_cast<int>(resultOfTask_.size()) <= task) resultOfTask_.resize(task + 1, -1);
-    resultOfTask_[task] = static_cast<int>(results_.size());
-    results_.push_back(std::move(result));
+  plan_ = MakePlan();
+  lastOutputFolder_ = plan_.OutputFolder;
+  for (const PlannedJob& job : plan_.Jobs) {
+    jobs_.Record(job.Row).ZoomMode = job.ZoomMode;
+    // The format's stored options are wrong: the batch ends at this job.
+    if (job.OptionError) throw FFmpegException(job.Problems.front());
+    AddPlannedTask(job);
   }
   taskStart_.assign(taskRows_.size(), Clock::time_point{});
   return !taskRows_.empty();
+}
+
+void BatchController::AddPlannedTask(const PlannedJob& job) {
+  BatchJobResult result;
+  result.Row = job.Row;
+  result.SourceFile = job.SourceFile;
+  result.DestFile = job.DestFile;
+  const int task = job.Runs() ? engine_.AddTask(job.Input.FileName, job.Input) : -1;
+  if (task < 0) {
+    result.Failed = true;
+    result.Message = job.Runs() ? engine_.LastErrorText() : Joined(job.Problems);
+    result.Verdict = {JobOutcome::Failed, {}, result.Message, -1};
+    results_.push_back(std::move(result));
+    return;
+  }
+  if (!engine_.SetOutputFile(task, job.DestFile, job.Output)) {
+    // The task then ends with "At least one output file must be specified";
+    // keep the reason the output could not be opened.
+    result.Message = engine_.LastErrorText();
+  }
+  // What the output's check expects, and the forecast's weight of the job.
+  const SourceFacts& facts = jobs_.Facts(job.Row);
+  if (static_cast<int>(expected_.size()) <= task) expected_.resize(task + 1), workWeight_.resize(task + 1, 1.0);
+  expected_[task] = ExpectationOf(facts, jobs_.Record(job.Row), job.Output, plan_.FormatCode);
+  workWeight_[task] = WorkWeight(facts.Picture, expected_[task]);
+  result.TaskIndex = task;
+  result.Started = true;
+  if (static_cast<int>(taskRows_.size()) <= task) taskRows_.resize(task + 1, -1);
+  taskRows_[task] = job.Row;
+  if (static_cast<int>(resultOfTask_.size()) <= task) resultOfTask_.resize(task + 1, -1);
+  resultOfTask_[task] = static_cast<int>(results_.size());
+  results_.push_back(std::move(result));
 }
 
 void BatchController::Begin(BatchProgressView& view, int tasksAtOnce) {

@@ -31,11 +31,19 @@ bool FolderCanTakeFiles(const std::string& folder) {
   return false;
 }
 
+std::vector<std::string> SourceProblems(const SourceStreams& source, const FormatNeeds& format) {
+  std::vector<std::string> problems;
+  // A video format takes a sound-only source as sound alone, except DV, which must
+  // have a picture; a source with neither has nothing to give.
+  if (format.Video && !source.HasVideo && (format.Dv || !source.HasSound))
+    problems.push_back(format.Dv ? kDvNoPictureText : kNoPictureText);
+  if (!format.Video && !source.HasSound) problems.push_back(kNoSoundText);
+  return problems;
+}
+
 std::vector<std::string> ProblemsBeforeRun(const SourceStreams& source, const FormatNeeds& format,
                                            const std::string& outputFolder) {
-  std::vector<std::string> problems;
-  if (format.Video && !source.HasVideo) problems.push_back(format.Dv ? kDvNoPictureText : kNoPictureText);
-  if (!format.Video && !source.HasSound) problems.push_back(kNoSoundText);
+  std::vector<std::string> problems = SourceProblems(source, format);
   if (!FolderCanTakeFiles(outputFolder)) problems.push_back(kFolderNotWritableText + outputFolder);
   return problems;
 }

@@ -1,41 +1,35 @@
 #include "cli/DryRun.h"
 
 #include <ostream>
-#include <set>
 
-#include "batch/DestinationName.h"
-#include "batch/JobProblems.h"
 #include "cli/Command.h"
+#include "cli/ConvertRequest.h"
+#include "cli/ConvertSummary.h"
 #include "cli/JsonEvents.h"
 
 namespace quadrel::cli {
 
-int RunDryRun(const DryRunPlan& plan, TAVProbe& probe, std::ostream& out, bool json) {
-  std::set<std::string> reserved;
-  std::set<std::string> seen;
-  bool allCanRun = true;
-  for (const std::string& source : plan.Sources) {
-    if (!seen.insert(source).second) continue;  // named twice: one job, as in the list
-    std::vector<std::string> problems;
-    std::string output;
-    if (!probe.LoadFile(source)) {
-      problems.push_back("cannot open the source: " + probe.LastErrorText());
-    } else {
-      problems = ProblemsBeforeRun({probe.VideoStreamCount() > 0, probe.AudioStreamCount() > 0},
-                                   NeedsOfFormat(plan.FormatCode), plan.OutputFolder);
-      output = DestinationName(plan.OutputFolder, probe.SourceFileName(), "." + plan.FileExt, reserved);
-      if (problems.empty()) reserved.insert(output);
-    }
-    probe.CloseFile();
-    allCanRun = allCanRun && problems.empty();
+int RunDryRun(const BatchPlan& plan, const std::vector<BatchJobResult>& unreadable,
+              const std::vector<std::string>& files, bool json, std::ostream& out) {
+  std::vector<PlannedJob> jobs = plan.Jobs;
+  for (const BatchJobResult& r : unreadable) {
+    PlannedJob& job = jobs.emplace_back();
+    job.SourceFile = r.SourceFile;
+    job.Problems.push_back(kCannotOpenText + r.Message);
+  }
+  InNamedOrder(jobs, files, [](const PlannedJob& job) { return job.SourceFile; });
+  bool allRun = true;
+  for (const PlannedJob& job : jobs) {
+    allRun = allRun && job.Runs();
     if (json) {
-      out << PlanEventLine(source, output, problems) << '\n';
+      out << PlanEventLine(job.SourceFile, job.DestFile, job.Problems) << '\n';
       continue;
     }
-    out << source << " -> " << (output.empty() ? "-" : output) << '\n';
-    for (const std::string& p : problems) out << "  problem: " << p << '\n';
+    out << job.SourceFile << " -> " << (job.DestFile.empty() ? "-" : job.DestFile) << '\n';
+    for (const std::string& note : job.Notes) out << "  note: " << note << '\n';
+    for (const std::string& problem : job.Problems) out << "  problem: " << problem << '\n';
   }
-  return allCanRun ? kExitOk : kExitFailed;
+  return allRun ? kExitOk : kExitFailed;
 }
 
 }  // namespace quadrel::cli

@@ -102,16 +102,18 @@ TEST_F(ConvertJson, EveryEventOfARealBatchFollowsTheSchema) {
   ASSERT_FALSE(run.events.empty());
   EXPECT_EQ(run.events.back()["event"], "summary");
 
-  // The two that cannot run have their reasons before the batch starts.
+  // The one that cannot run has its reason before the batch starts; the sound-only
+  // source becomes a file of sound alone, checked as such.
   std::map<std::string, json> results;
   for (const json& r : Events(run, "job_result")) results[r["source"]] = r;
   ASSERT_EQ(results.size(), 4u);
-  EXPECT_EQ(results[test::MediaFile("audio_mono.wav")]["result"], "failed");
-  EXPECT_THAT(results[test::MediaFile("audio_mono.wav")]["reason"].get<std::string>(), HasSubstr("no picture"));
+  EXPECT_EQ(results[test::MediaFile("audio_mono.wav")]["result"], "done");
+  EXPECT_EQ(results[test::MediaFile("not_media.avi")]["result"], "failed");
   EXPECT_THAT(results[test::MediaFile("not_media.avi")]["reason"].get<std::string>(), HasSubstr("cannot open"));
+  EXPECT_EQ(run.events.front()["source"], test::MediaFile("not_media.avi"));
   const auto firstStart = std::find_if(run.events.begin(), run.events.end(), [](const json& e) { return e["event"] == "batch_start"; });
   ASSERT_NE(firstStart, run.events.end());
-  EXPECT_EQ((*firstStart)["jobs"], 2);
+  EXPECT_EQ((*firstStart)["jobs"], 3);
   EXPECT_EQ((*firstStart)["jobs_at_once"], 2);
   for (const std::string& source : {good, other}) {
     const json& r = results[source];
@@ -129,8 +131,8 @@ TEST_F(ConvertJson, EveryEventOfARealBatchFollowsTheSchema) {
   }
   const json summary = run.events.back();
   EXPECT_EQ(summary["jobs"], 4);
-  EXPECT_EQ(summary["done"], 2);
-  EXPECT_EQ(summary["failed"], 2);
+  EXPECT_EQ(summary["done"], 3);
+  EXPECT_EQ(summary["failed"], 1);
   EXPECT_EQ(summary["exit_status"], 1);
 }
 
@@ -201,7 +203,8 @@ TEST_F(ConvertJson, DryRunOnAFolderTreeNamesEveryOutputAndProblemAndWritesNothin
     EXPECT_EQ(run.events[1]["output"], c.secondOutput);
     EXPECT_EQ(run.events[0]["problems"].size(), 0u);
     EXPECT_EQ(run.events[2]["source"], (root / "b" / "sound.wav").string());
-    EXPECT_EQ(run.events[2]["problems"][0], "the source has no picture, which a video format needs");
+    EXPECT_EQ(run.events[2]["output"], c.out + "/sound_(new).mp4");  // sound alone, in the video format's file
+    EXPECT_EQ(run.events[2]["problems"].size(), 0u);
     EXPECT_EQ(run.events[3]["source"], (root / "broken.mp4").string());
     EXPECT_THAT(run.events[3]["problems"][0].get<std::string>(), HasSubstr("cannot open the source"));
   }
@@ -216,8 +219,7 @@ TEST_F(ConvertJson, DryRunOnAFolderTreeNamesEveryOutputAndProblemAndWritesNothin
                            b + "/loop/a/clip.avi -> " + out + "/clip_(new_2).mp4\n" +
                            b + "/loop/broken.mp4 -> -\n"
                            "  problem: cannot open the source: " + b + "/loop/broken.mp4: Invalid data found when processing input\n" +
-                           b + "/sound.wav -> " + out + "/sound_(new).mp4\n" +
-                           "  problem: the source has no picture, which a video format needs\n");
+                           b + "/sound.wav -> " + out + "/sound_(new).mp4\n");
 }
 
 }  // namespace

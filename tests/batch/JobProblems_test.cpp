@@ -37,7 +37,7 @@ TEST(JobProblems, EachReasonBeforeTheRun) {
       {"video to video", both, 203, ok, {}},
       {"silent video to video", videoOnly, 204, ok, {}},
       {"sound to sound", soundOnly, 300, ok, {}},
-      {"sound to video", soundOnly, 203, ok, {kNoPictureText}},
+      {"sound to video: sound alone", soundOnly, 203, ok, {}},
       {"sound to DV", soundOnly, 208, ok, {kDvNoPictureText}},
       {"sound to DV 2", soundOnly, 209, ok, {kDvNoPictureText}},
       {"silent video to sound", videoOnly, 302, ok, {kNoSoundText}},

@@ -1,0 +1,25 @@
+#pragma once
+// Ctrl+C (SIGINT), SIGTERM and SIGHUP ask a running command to stop cleanly: while
+// a guard lives, the three signals only set a flag that the command's wait loop
+// reads; the previous handlers come back when it goes.
+#include <csignal>
+
+#include "cli/Command.h"  // kExitInterrupted: the exit status of a command stopped by one of them
+
+namespace quadrel::cli {
+
+class InterruptSignals {
+ public:
+  InterruptSignals();
+  ~InterruptSignals();
+  InterruptSignals(const InterruptSignals&) = delete;
+  InterruptSignals& operator=(const InterruptSignals&) = delete;
+
+  // True once a signal arrived since the guard was made.
+  static bool Received();
+
+ private:
+  struct sigaction previous_[3] {};
+};
+
+}  // namespace quadrel::cli
