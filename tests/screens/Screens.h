@@ -10,7 +10,8 @@ class QWidget;
 
 #define QUADREL_SCREEN_GROUPS(X) \
   X(RenderMainWindows)         \
-  X(RenderEditDialogs)
+  X(RenderEditDialogs)         \
+  X(RenderWaterMarkDialog)
 
 namespace quadrel::screens {
 
