@@ -1,11 +1,15 @@
 #include "batch/BatchController.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 
 #include "app/FolderRules.h"
 #include "app/Messages.h"
 #include "batch/DestinationName.h"
 #include "batch/FormatSections.h"
+#include "batch/JobListKeeper.h"
+#include "batch/JobProblems.h"
 #include "batch/OptionBuilder.h"
 #include "engine/FFmpegException.h"
 #include "engine/support/MainThread.h"
@@ -19,6 +23,32 @@ using Clock = std::chrono::steady_clock;
 
 int64_t MillisecondsSince(Clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+// What the output of a job must be, from its options and its source.
+OutputExpectation ExpectationOf(const SourceFacts& facts, const TlvFilesRecord& job, const TOutputOptions& output,
+                                int code) {
+  OutputExpectation e;
+  e.File = output.FileName;
+  e.SourceHasSound = facts.HasAudio;
+  e.NeedsVideo = NeedsOfFormat(code).Video && !output.DisableVideo;
+  e.NeedsSound = facts.HasAudio && !output.DisableAudio;
+  int w = 0, h = 0;
+  if (std::sscanf(output.FrameSize.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0) e.Width = w, e.Height = h;
+  e.DurationUs = ExpectedOutputDuration(facts.DurationUs, job.TrimStart, job.TrimDuration);
+  return e;
+}
+
+// The work of a media second grows with the picture: decoding, scaling, encoding.
+double WorkWeight(const SourcePicture& picture, const OutputExpectation& e) {
+  const double pixels = std::max(double(picture.Width) * picture.Height, double(e.Width) * e.Height);
+  return e.NeedsVideo ? pixels / 1e6 + 0.1 : 1.0;
+}
+
+std::string Joined(const std::vector<std::string>& texts) {
+  std::string all;
+  for (const std::string& t : texts) all += (all.empty() ? "" : "; ") + t;
+  return all;
 }
 
 }  // namespace
@@ -111,6 +141,7 @@ PlanFormat BatchController::CurrentPlanFormat() {
   format.Sections = CurrentFormatSections(settings_.Ini(), formatFile_, format.Code);
   format.ZoomMode = overrides_.ZoomMode.empty() ? ReadZoomMode(settings_.Ini(), format.Code) : overrides_.ZoomMode;
   format.OutputFolder = OutputFolder();
+  format.FolderWritable = FolderCanTakeFiles(format.OutputFolder);
   return format;
 }
 
@@ -147,6 +178,8 @@ void BatchController::ClearRun() {
   results_.clear();
   resultOfTask_.clear();
   taskStart_.clear();
+  expected_.clear();
+  workWeight_.clear();
 }
 
 bool BatchController::Start() {
@@ -179,7 +212,8 @@ void BatchController::AddPlannedTask(const PlannedJob& job) {
   const int task = job.Runs() ? engine_.AddTask(job.Input.FileName, job.Input) : -1;
   if (task < 0) {
     result.Failed = true;
-    result.Message = job.Runs() ? engine_.LastErrorText() : job.Problems.front();
+    result.Message = job.Runs() ? engine_.LastErrorText() : Joined(job.Problems);
+    result.Verdict = {JobOutcome::Failed, {}, result.Message, -1};
     results_.push_back(std::move(result));
     return;
   }
@@ -188,6 +222,11 @@ void BatchController::AddPlannedTask(const PlannedJob& job) {
     // keep the reason the output could not be opened.
     result.Message = engine_.LastErrorText();
   }
+  // What the output's check expects, and the forecast's weight of the job.
+  const SourceFacts& facts = jobs_.Facts(job.Row);
+  if (static_cast<int>(expected_.size()) <= task) expected_.resize(task + 1), workWeight_.resize(task + 1, 1.0);
+  expected_[task] = ExpectationOf(facts, jobs_.Record(job.Row), job.Output, plan_.FormatCode);
+  workWeight_[task] = WorkWeight(facts.Picture, expected_[task]);
   result.TaskIndex = task;
   result.Started = true;
   if (static_cast<int>(taskRows_.size()) <= task) taskRows_.resize(task + 1, -1);
@@ -203,10 +242,21 @@ void BatchController::Begin(BatchProgressView& view, int tasksAtOnce) {
   paused_ = false;
   lastJobFinished_ = false;
   cancelled_ = false;
+  terminationsHandled_ = 0;
   view.BatchStarted(TaskCount());
   const int atOnce = std::max(tasksAtOnce, 1);
+  std::vector<ForecastJob> forecastJobs(TaskCount());
+  for (int k = 0; k < TaskCount() && k < static_cast<int>(expected_.size()); ++k)
+    forecastJobs[k] = {CurrentFormatCode(), expected_[k].DurationUs, workWeight_[k]};
+  forecast_.Begin(std::move(forecastJobs), atOnce);
+  // Every task's output file exists from now on: a crash leaves them marked.
+  for (const BatchJobResult& r : results_)
+    if (r.Started && OnJobOutcome) OnJobOutcome(r.Row, {JobOutcome::Converting, {}, "", -1}, r.DestFile);
   const auto now = Clock::now();
-  for (int k = 0; k < std::min(atOnce, TaskCount()); ++k) taskStart_[k] = now;
+  for (int k = 0; k < std::min(atOnce, TaskCount()); ++k) {
+    taskStart_[k] = now;
+    forecast_.JobStarted(k);
+  }
   nextStart_ = std::min(atOnce, TaskCount());
   engine_.StartTask(atOnce);
 }
@@ -214,12 +264,14 @@ void BatchController::Begin(BatchProgressView& view, int tasksAtOnce) {
 void BatchController::Pause() {
   if (!running_ || paused_) return;
   engine_.Pause();
+  forecast_.Pause();
   paused_ = true;
 }
 
 void BatchController::Resume() {
   if (!running_ || !paused_) return;
   engine_.Resume();
+  forecast_.Resume();
   paused_ = false;
 }
 
@@ -268,6 +320,9 @@ void BatchController::HandleProgress(const TProgressInfo& info) {
   p.FileSizeText = std::to_string(info.CurrentSize / 1000) + " kb";
   p.ProgressText = ProgressCounterText(info.TaskIndex, TaskCount());
   p.FileText = ShortFileText(p.Caption);
+  forecast_.Progress(info.TaskIndex, info.CurrentDuration, info.CurrentSize);
+  p.RemainingMs = forecast_.RemainingMs();
+  p.ForecastBytes = forecast_.ForecastBytes(info.TaskIndex);
   // Without a known length the cell keeps what it showed; the view shows a busy bar.
   if (p.Percent >= 0 && row >= 0 && row < jobs_.Count()) jobs_.SetProgress(row, std::to_string(p.Percent) + "%");
   if (view_) view_->ShowProgress(p);
@@ -280,9 +335,14 @@ void BatchController::HandlePreview(const TPreviewInfo& info) {
 }
 
 void BatchController::QueueTermination(const TTerminateInfo& info) {
+  // A finished task's output is checked here, on the engine's delivery thread,
+  // so the windows stay responsive while it is read.
+  JobVerdict verdict;
+  if (info.TaskIndex >= 0 && info.Finished && info.TaskIndex < static_cast<int>(expected_.size()))
+    verdict = VerifyOutput(expected_[info.TaskIndex]);
   {
     std::lock_guard<std::mutex> guard(pendingLock_);
-    pending_.push_back(info);
+    pending_.emplace_back(info, verdict);
   }
   // Hand the work to the main thread; the record travels as a copy.
   std::weak_ptr<BatchController*> self = self_;
@@ -295,24 +355,34 @@ void BatchController::DrainTerminations() {
   if (stopping_ || draining_) return;
   draining_ = true;
   for (;;) {
-    TTerminateInfo info;
+    std::pair<TTerminateInfo, JobVerdict> next;
     {
+      // The jobs' own events first; the final one once every task's end has
+      // been handled (a check may still hold one back on its delivery thread).
       std::lock_guard<std::mutex> guard(pendingLock_);
-      if (pending_.empty()) break;
-      info = pending_.front();
-      pending_.erase(pending_.begin());
+      auto it = std::find_if(pending_.begin(), pending_.end(), [](const auto& p) { return p.first.TaskIndex >= 0; });
+      if (it == pending_.end()) {
+        it = pending_.begin();
+        if (it == pending_.end() || terminationsHandled_ < TaskCount()) break;
+      }
+      next = *it;
+      pending_.erase(it);
     }
-    HandleTermination(info);
+    HandleTermination(next.first, next.second);
   }
   draining_ = false;
 }
 
-void BatchController::HandleTermination(const TTerminateInfo& info) {
+void BatchController::HandleTermination(const TTerminateInfo& info, const JobVerdict& checked) {
   if (info.TaskIndex < 0) {
     HandleFinalTermination();
     return;
   }
-  if (nextStart_ < TaskCount() && !cancelled_) taskStart_[nextStart_++] = Clock::now();
+  ++terminationsHandled_;
+  if (nextStart_ < TaskCount() && !cancelled_) {
+    forecast_.JobStarted(nextStart_);
+    taskStart_[nextStart_++] = Clock::now();
+  }
   BatchJobResult* result = ResultOfTask(info.TaskIndex);
   if (!result) return;
   result->Finished = info.Finished;
@@ -323,10 +393,24 @@ void BatchController::HandleTermination(const TTerminateInfo& info) {
   else if (!info.Finished && result->Message.empty()) result->Message = cancelled_ ? "Cancelled" : "Not finished";
   if (taskStart_[info.TaskIndex] != Clock::time_point{})
     result->ElapsedMs = MillisecondsSince(taskStart_[info.TaskIndex]);
+  // The engine's end is not enough: the job is done when its output checks out.
   if (info.Finished) {
-    if (result->Row >= 0 && result->Row < jobs_.Count()) jobs_.SetProgress(result->Row, "100%");
-    if (info.TaskIndex + 1 == TaskCount()) lastJobFinished_ = true;
+    result->Verdict = checked;
+    if (checked.Outcome == JobOutcome::Failed) {
+      result->Finished = false;
+      result->Failed = true;
+      result->Message = checked.Reason;
+    }
+  } else {
+    result->Verdict = {cancelled_ && !info.Exception ? JobOutcome::Stopped : JobOutcome::Failed, {}, result->Message, -1};
   }
+  const std::string cell = ProgressCellText(result->Verdict);
+  if (!cell.empty() && result->Row >= 0 && result->Row < jobs_.Count()) jobs_.SetProgress(result->Row, cell);
+  if (result->Finished && info.TaskIndex + 1 == TaskCount()) lastJobFinished_ = true;
+  std::error_code ec;
+  const auto bytes = std::filesystem::file_size(result->DestFile, ec);
+  forecast_.JobEnded(info.TaskIndex, ec ? -1 : static_cast<int64_t>(bytes), result->Finished);
+  if (OnJobOutcome) OnJobOutcome(result->Row, result->Verdict, result->DestFile);
   if (view_) view_->JobEnded(*result);
 }
 

@@ -15,8 +15,10 @@
 
 #include "app/IniFile.h"
 #include "app/SettingsStore.h"
+#include "batch/BatchForecast.h"
 #include "batch/BatchPlan.h"
 #include "batch/BatchProgress.h"
+#include "batch/OutputVerification.h"
 #include "batch/JobList.h"
 #include "engine/EngineEvents.h"
 #include "engine/FFmpegEngine.h"
@@ -68,6 +70,9 @@ class BatchController {
   // Called when the final termination event restored the commands (Add, Remove,
   // Clear and Start enabled again).
   std::function<void()> OnBatchIdle;
+  // A job's output is being written (JobOutcome::Converting, from Begin) or its
+  // result is known (after its check); for the job list's file.
+  std::function<void(int row, const JobVerdict& verdict, const std::string& output)> OnJobOutcome;
 
   // Builds the task list from the checked rows. False with the warning "Please
   // select a file by clicking the check box!" when no row is checked, or when no
@@ -83,6 +88,8 @@ class BatchController {
   // The progress window is shown: converts the task list, at most tasksAtOnce at
   // a time (the application uses 1).
   void Begin(BatchProgressView& view, int tasksAtOnce = 1);
+  // The forecast of the running batch (time left, output sizes).
+  const BatchForecast& Forecast() const { return forecast_; }
   void Pause();
   void Resume();
   bool Paused() const { return paused_; }
@@ -114,7 +121,7 @@ class BatchController {
   void HandlePreview(const TPreviewInfo& info);
   void QueueTermination(const TTerminateInfo& info);
   void DrainTerminations();
-  void HandleTermination(const TTerminateInfo& info);
+  void HandleTermination(const TTerminateInfo& info, const JobVerdict& verdict);
   void HandleFinalTermination();
   BatchJobResult* ResultOfTask(int taskIndex);
 
@@ -132,6 +139,11 @@ class BatchController {
   std::vector<int> resultOfTask_;  // task index -> index into results_
   std::vector<BatchJobResult> results_;
   std::vector<std::chrono::steady_clock::time_point> taskStart_;
+  // What each task's output must be; written by Start, read by the delivery
+  // threads that check the outputs while the batch runs.
+  std::vector<OutputExpectation> expected_;
+  std::vector<double> workWeight_;  // the forecast's weight of each task's media seconds
+  BatchForecast forecast_;
   BatchProgressView* view_ = nullptr;
   bool running_ = false;
   bool paused_ = false;
@@ -140,13 +152,15 @@ class BatchController {
   bool cancelled_ = false;
   bool lastJobFinished_ = false;
   int nextStart_ = 0;       // the next task the engine will start
+  int terminationsHandled_ = 0;  // task ends handled; the final event waits for all
   bool previewEnabled_ = false;
   Bitmap24 preview_;
   std::string lastOutputFolder_;  // where this batch writes; opened after it
 
-  // Termination records handed over from the delivery thread; guarded by pendingLock_.
+  // Termination records handed over from the delivery threads with the check of
+  // the task's output; guarded by pendingLock_.
   std::mutex pendingLock_;
-  std::vector<TTerminateInfo> pending_;
+  std::vector<std::pair<TTerminateInfo, JobVerdict>> pending_;
   // Guards against delivery after this object is gone.
   std::shared_ptr<BatchController*> self_;
 };

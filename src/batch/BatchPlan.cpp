@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <set>
 
+#include "batch/JobProblems.h"
 #include "engine/FFmpegException.h"
 
 namespace quadrel {
@@ -20,8 +21,12 @@ std::string SecondsText(int64_t microseconds) {
 }
 
 // Problems known before the engine opens anything.
-void CheckJob(const PlanSource& source, PlannedJob& planned) {
+void CheckJob(const PlanSource& source, const PlanFormat& format, PlannedJob& planned) {
   if (!source.Problem.empty()) planned.Problems.push_back(source.Problem);
+  if (source.Facts.Known)
+    for (std::string& p : SourceProblems({source.Facts.Picture.HasVideo, source.Facts.HasAudio}, NeedsOfFormat(format.Code)))
+      planned.Problems.push_back(std::move(p));
+  if (!format.FolderWritable) planned.Problems.push_back(kFolderNotWritableText + format.OutputFolder);
   const int64_t length = source.Facts.DurationUs;
   if (source.Facts.Known && length > 0 && source.Job.TrimStart >= length)
     planned.Problems.push_back("the trim starts at " + SecondsText(source.Job.TrimStart) +
@@ -58,8 +63,6 @@ bool BuildJob(const PlanSource& source, const PlanFormat& format, const AskDefau
     planned.OptionError = true;
     return false;
   }
-  if (output.DisableVideo && source.Facts.Known && !source.Facts.HasAudio)
-    planned.Problems.push_back("the source has no sound, and this format holds only sound");
   output.CustomHook = !IsEffectFree(job);
   return true;
 }
@@ -77,7 +80,7 @@ BatchPlan PlanBatch(const std::vector<PlanSource>& sources, const PlanFormat& fo
     planned.Row = source.Row;
     planned.SourceFile = source.Job.SourceFile;
     planned.ZoomMode = format.ZoomMode;
-    CheckJob(source, planned);
+    CheckJob(source, format, planned);
     if (!planned.Runs()) continue;
     planned.DestFile = DestinationName(format.OutputFolder, source.Job.SourceFile, "." + format.FileExt, reserved, taken);
     reserved.insert(planned.DestFile);

@@ -21,6 +21,7 @@ struct PlanFormat {
   FormatSections Sections;
   std::string ZoomMode = "lbox";  // given to every job's record
   std::string OutputFolder;
+  bool FolderWritable = true;  // false: no job can run, each is told why
 };
 
 // One checked row: its record and what was learned of its source.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "batch/OutputVerification.h"
 #include "engine/support/Bitmap24.h"
 
 namespace quadrel {
@@ -25,6 +26,8 @@ struct BatchProgress {
   std::string FileSizeText;     // "File Size:" value, "345 kb"
   std::string ProgressText;     // "Progress:" value, "[1/3]"
   std::string FileText;         // "File:" value, shortened caption
+  int64_t RemainingMs = -1;     // the whole batch's time left; -1 unknown
+  int64_t ForecastBytes = -1;   // this output's forecast size; -1 unknown
 };
 
 // How one job of the batch ended.
@@ -38,6 +41,7 @@ struct BatchJobResult {
   bool Failed = false;      // ended by an error (Message says which)
   std::string Message;
   int64_t ElapsedMs = 0;
+  JobVerdict Verdict;       // the output's check; Failed also for a job that could not run
 };
 
 class BatchProgressView {

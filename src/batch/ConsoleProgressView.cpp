@@ -41,7 +41,10 @@ std::string ConsoleProgressView::FormatLine(const BatchProgress& p) {
     line += ClockText(p.CurrentDuration / 1000) + " converted";
   }
   line += "  " + ClockText(p.ElapsedMs) + " elapsed";
-  if (p.Percent > 0 && p.Percent < 100) {
+  if (p.ForecastBytes > 0) line += "  ~" + std::to_string((p.ForecastBytes + 500000) / 1000000) + " MB";
+  if (p.RemainingMs >= 0) {
+    line += "  " + ClockText(p.RemainingMs) + " left in the batch";
+  } else if (p.Percent > 0 && p.Percent < 100) {
     const int64_t left = p.ElapsedMs * (100 - p.Percent) / p.Percent;
     line += "  " + ClockText(left) + " left";
   }
@@ -82,7 +85,8 @@ void ConsoleProgressView::JobEnded(const BatchJobResult& result) {
   if (result.Finished) last.Percent = 100;
   last.ElapsedMs = result.ElapsedMs;
   std::string line = FormatLine(last);
-  line += result.Finished ? "  done" : result.Failed ? "  failed" : "  stopped";
+  if (result.Verdict.Outcome != JobOutcome::None) line += "  " + VerdictText(result.Verdict);
+  else line += result.Finished ? "  done" : result.Failed ? "  failed" : "  stopped";
   if (terminal_) {
     // The finished job's line stays above the lines of the running ones.
     if (drawnLines_ > 0) out_ << "\x1b[" << drawnLines_ << "F\x1b[J";

@@ -32,5 +32,6 @@ int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err);
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitInterrupted = 130;  // stopped by Ctrl+C, SIGTERM or SIGHUP
 
 }  // namespace quadrel::cli

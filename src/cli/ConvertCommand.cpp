@@ -14,11 +14,14 @@
 #include "batch/BatchController.h"
 #include "batch/ConsoleProgressView.h"
 #include "batch/FormatSections.h"
+#include "batch/MediaFolder.h"
 #include "cli/Command.h"
 #include "cli/Commands.h"
 #include "cli/ConvertRequest.h"
 #include "cli/ConvertSummary.h"
+#include "cli/DryRun.h"
 #include "cli/InterruptSignals.h"
+#include "cli/JsonEvents.h"
 #include "edit/EngineCustomHook.h"
 #include "engine/FFmpegEngine.h"
 #include "engine/FFmpegException.h"
@@ -33,8 +36,10 @@ constexpr const char* kName = "quadrel-cli convert: ";
 
 // The folder the outputs go to, settled once. A folder typed with --out must be
 // usable as it is; the stored one falls back to the default folder with the
-// application's message. Empty when --out cannot be used.
+// application's message. Empty when --out cannot be used. A dry run makes nothing:
+// it plans with the folder as given or stored.
 std::string OutputFolder(const ConvertRequest& request, SettingsStore& settings, std::ostream& err) {
+  if (request.DryRun) return request.OutDir.empty() ? settings.Folder(settings_key::kOutPutDir) : request.OutDir;
   if (request.OutDir.empty()) return UsableFolder(settings, settings_key::kOutPutDir);
   std::string reason;
   if (!platform::CreateFolders(request.OutDir, &reason)) {
@@ -64,6 +69,7 @@ std::vector<BatchJobResult> AddSources(JobList& list, TFFmpegEngine& engine, con
     r.SourceFile = s.Path;
     r.Failed = true;
     r.Message = s.Reason;
+    r.Verdict = {JobOutcome::Failed, {}, kCannotOpenText + s.Reason, -1};
   }
   return skipped;
 }
@@ -115,12 +121,18 @@ void RemoveUnfinishedOutputs(std::vector<BatchJobResult>& results) {
 }
 
 // Runs the planned batch until it ends or a stop signal arrives. True when it was interrupted.
-bool RunBatch(BatchController& controller, const ConvertRequest& request, std::ostream& err) {
+bool RunBatch(BatchController& controller, const ConvertRequest& request, std::ostream& out, std::ostream& err) {
   ConsoleProgressView view(err, !request.Quiet && isatty(STDERR_FILENO), request.OpenFolder, false,
                            TerminalColumns(STDERR_FILENO));
   QuietView quietView(request.OpenFolder);
+  JsonEventsView jsonView(out);
+  jsonView.SetJobs(controller.Results());
+  jsonView.SetJobsAtOnce(std::min(request.Jobs, controller.TaskCount()));
+  BatchProgressView& shown = request.Json    ? static_cast<BatchProgressView&>(jsonView)
+                             : request.Quiet ? static_cast<BatchProgressView&>(quietView)
+                                             : view;
   InterruptSignals signals;
-  controller.Begin(request.Quiet ? static_cast<BatchProgressView&>(quietView) : view, request.Jobs);
+  controller.Begin(shown, request.Jobs);
   controller.WaitUntilEnded([] { return InterruptSignals::Received(); });
   return InterruptSignals::Received();
 }
@@ -128,12 +140,7 @@ bool RunBatch(BatchController& controller, const ConvertRequest& request, std::o
 // The failed jobs on err, the table on out; the exit status.
 int Summarise(std::vector<BatchJobResult> results, const ConvertRequest& request, bool interrupted,
               std::ostream& out, std::ostream& err) {
-  // In the order the files were named.
-  const auto& files = request.Files;
-  auto position = [&files](const std::string& path) { return std::find(files.begin(), files.end(), path) - files.begin(); };
-  std::stable_sort(results.begin(), results.end(), [&](const BatchJobResult& a, const BatchJobResult& b) {
-    return position(a.SourceFile) < position(b.SourceFile);
-  });
+  InNamedOrder(results, request.Files, [](const BatchJobResult& r) { return r.SourceFile; });
   if (interrupted) RemoveUnfinishedOutputs(results);
   bool allFinished = !results.empty();
   for (const BatchJobResult& r : results) {
@@ -143,17 +150,24 @@ int Summarise(std::vector<BatchJobResult> results, const ConvertRequest& request
         << FileAndReason(r.SourceFile, r.Message.empty() ? "not converted" : r.Message) << '\n';
   }
   if (results.empty()) err << kName << "no file to convert\n";
-  if (!request.Quiet && !results.empty()) PrintSummary(out, results, TerminalColumns(STDOUT_FILENO));
-  if (interrupted) return kExitInterrupted;
-  return allFinished ? kExitOk : kExitFailed;
+  const int status = interrupted ? kExitInterrupted : allFinished ? kExitOk : kExitFailed;
+  if (request.Json) {
+    BatchCounts counts;
+    for (const BatchJobResult& r : results) counts.Count(r);
+    out << SummaryEventLine(counts, interrupted, status) << '\n';
+  } else if (!request.Quiet && !results.empty()) {
+    PrintSummary(out, results, TerminalColumns(STDOUT_FILENO));
+  }
+  return status;
 }
 
 }  // namespace
 
 int RunConvertCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) {
   int status = kExitOk;
-  const std::optional<ConvertRequest> request = ParseConvertRequest(args, out, err, status);
+  std::optional<ConvertRequest> request = ParseConvertRequest(args, out, err, status);
   if (!request) return status;
+  request->Files = ExpandFolders(request->Files);
 
   MainThread();  // this thread is the main thread of the run
   const TGlobalObject global = StartApplicationCore();
@@ -180,6 +194,7 @@ int RunConvertCommand(const CommandArgs& args, std::ostream& out, std::ostream& 
   BatchController controller(engine, list, settings, global.FormatFile());
   controller.SetOverrides({code, request->Zoom, [folder] { return folder; }});
   if (request->Effects.Any()) controller.SetHookHandler(EngineCustomHook());
+  if (request->DryRun) return RunDryRun(controller.MakePlan(), results, request->Files, request->Json, out);
   bool started = false;
   try {
     started = !list.Empty() && controller.Start();
@@ -189,7 +204,12 @@ int RunConvertCommand(const CommandArgs& args, std::ostream& out, std::ostream& 
   }
   for (const PlannedJob& job : controller.Plan().Jobs)
     for (const std::string& note : job.Notes) err << "Note: " << job.SourceFile << ' ' << note << '\n';
-  const bool interrupted = started && RunBatch(controller, *request, err);
+  if (request->Json) {  // the jobs that cannot run are told before the run
+    for (const BatchJobResult& r : results) out << JobResultEventLine(r) << '\n';
+    for (const BatchJobResult& r : controller.Results())
+      if (!r.Started) out << JobResultEventLine(r) << '\n';
+  }
+  const bool interrupted = started && RunBatch(controller, *request, out, err);
   const std::vector<BatchJobResult>& ran = controller.Results();
   results.insert(results.end(), ran.begin(), ran.end());
   return Summarise(std::move(results), *request, interrupted, out, err);

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "batch/JobsFromCores.h"
 #include "batch/NumberText.h"
 #include "catalogue/FormatCatalogue.h"
 
@@ -60,7 +61,7 @@ std::optional<CropRequest> ParseCrop(const std::string& text) {
 constexpr const char* kFooter =
     "Picture options (--crop, --zoom and the effects) are ignored, with a note, for sources without pictures.\n"
     "An interrupted batch (Ctrl+C, SIGTERM, SIGHUP) removes the unfinished outputs and exits 130.\n"
-    "Exit status: 0 every job finished, 1 a job failed, 2 usage error, 130 interrupted.";
+    "Exit status: 0 every job done, 1 a job failed, 2 usage error, 130 interrupted.";
 
 }  // namespace
 
@@ -80,10 +81,13 @@ std::optional<ConvertRequest> ParseConvertRequest(const CommandArgs& args, std::
   app.add_option("--trim", trimText, "START[,LENGTH] in seconds, decimals allowed");
   app.add_option("--crop", cropText, "TOP,BOTTOM,LEFT,RIGHT in source pixels (odd values go down to even)");
   app.add_option("--zoom", request.Zoom, "full, lbox or pan")->check(CLI::IsMember({"full", "lbox", "pan"}));
-  app.add_option("--jobs", request.Jobs, "tasks converted at once (default 1)")->check(CLI::Range(1, 64));
+  std::string jobsText = kAutoJobsText;
+  app.add_option("--jobs", jobsText, "tasks converted at once: auto (one per core, the default) or 1..64");
+  app.add_flag("--json", request.Json, "one JSON object per line on standard output for every event");
+  app.add_flag("--dry-run", request.DryRun, "list every source with its output and problems; write nothing");
   app.add_flag("--open-folder", request.OpenFolder, "open the output folder after the batch");
   app.add_flag("--quiet", request.Quiet, "no progress bars and no summary");
-  app.add_option("FILE", request.Files, "source files")->required();
+  app.add_option("FILE", request.Files, "source files and folders (their media files, in name order)")->required();
   app.footer(std::string(EffectOptionsUsage()) + kFooter);
 
   // The effect options (colours, text and image layers) go first; CLI11 sees the rest.
@@ -104,6 +108,12 @@ std::optional<ConvertRequest> ParseConvertRequest(const CommandArgs& args, std::
     err << "quadrel-cli convert: " << e.what() << "\n(quadrel-cli convert --help lists the options)\n";
     return std::nullopt;
   }
+  const std::optional<int> jobs = ParseJobs(jobsText, MachineCores());
+  if (!jobs) {
+    err << "quadrel-cli convert: --jobs takes auto or a whole number from 1 to " << kMaxJobs << "\n";
+    return std::nullopt;
+  }
+  request.Jobs = *jobs;
   if (!trimText.empty() && !(request.Trim = ParseTrim(trimText))) {
     err << "quadrel-cli convert: --trim takes START[,LENGTH] in seconds (numbers of 0 or more)\n";
     return std::nullopt;

@@ -88,6 +88,7 @@ std::string FileAndReason(const std::string& file, const std::string& reason) {
 }
 
 std::string ResultText(const BatchJobResult& r) {
+  if (r.Finished && r.Verdict.Outcome == JobOutcome::DoneWithWarnings) return "warnings";
   return r.Finished ? "ok" : r.Started && !r.Failed ? "stopped" : "failed";
 }
 
@@ -100,7 +101,7 @@ void PrintSummary(std::ostream& out, const std::vector<BatchJobResult>& results,
   const std::vector<std::string> sourceNames = ShownNames(sources);
   const std::vector<std::string> outputNames = ShownNames(outputs);
   // RESULT, SIZE and TIME are short; FILE and OUTPUT share what is left.
-  constexpr std::size_t kResult = 7, kSize = 8, kTime = 7, kGaps = 8;
+  constexpr std::size_t kResult = 8, kSize = 8, kTime = 7, kGaps = 8;
   std::size_t fileWidth = 4, outputWidth = 6;
   for (std::size_t i = 0; i < results.size(); ++i) {
     fileWidth = std::max(fileWidth, TerminalWidth(sourceNames[i]));
@@ -118,6 +119,9 @@ void PrintSummary(std::ostream& out, const std::vector<BatchJobResult>& results,
         << Pad(outputNames[i], outputWidth) << "  " << Pad(r.Finished ? SizeText(r.DestFile) : "-", kSize) << "  "
         << (r.Started ? ClockText(r.ElapsedMs) : "-") << '\n';
   }
+  for (const BatchJobResult& r : results)
+    if (r.Finished && r.Verdict.Outcome == JobOutcome::DoneWithWarnings)
+      out << "warnings: " << r.SourceFile << ": " << VerdictText(r.Verdict) << '\n';
 }
 
 }  // namespace quadrel::cli

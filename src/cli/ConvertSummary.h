@@ -10,6 +10,9 @@
 
 namespace quadrel::cli {
 
+// The reason of a source that could not be added, before the engine's text.
+inline constexpr const char* kCannotOpenText = "cannot open the source: ";
+
 // The terminal's width in columns (COLUMNS, then the terminal itself; 100 otherwise).
 std::size_t TerminalColumns(int fd);
 
@@ -20,7 +23,7 @@ std::string ReasonInPlainWords(const std::string& engineText);
 // "FILE: reason" with the path written once (the engine's reasons often begin with it).
 std::string FileAndReason(const std::string& file, const std::string& reason);
 
-// "ok", "stopped" or "failed".
+// "ok", "warnings", "stopped" or "failed".
 std::string ResultText(const BatchJobResult& result);
 
 // The table, at most columns wide. A file name that two rows share is shown with

@@ -4,10 +4,9 @@
 // reads; the previous handlers come back when it goes.
 #include <csignal>
 
-namespace quadrel::cli {
+#include "cli/Command.h"  // kExitInterrupted: the exit status of a command stopped by one of them
 
-// The exit status of a command stopped by one of the signals.
-inline constexpr int kExitInterrupted = 130;
+namespace quadrel::cli {
 
 class InterruptSignals {
  public:

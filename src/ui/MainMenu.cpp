@@ -15,6 +15,7 @@ TMainActions BuildMainMenus(QMainWindow& window) {
 
   a.fileMenu = bar->addMenu("&File");
   a.add = a.fileMenu->addAction("&Add");
+  a.addFolder = a.fileMenu->addAction("Add &Folder");
   a.remove = a.fileMenu->addAction("&Remove");
   a.clear = a.fileMenu->addAction("&Clear");
   a.start = a.fileMenu->addAction("&Start");
@@ -58,6 +59,7 @@ TMainActions BuildMainMenus(QMainWindow& window) {
   a.popupEffects = a.popupMenu->addAction("&Video Effect && Water Mark");
   a.popupMenu->addSeparator();
   a.popupAdd = a.popupMenu->addAction("Add");
+  a.popupAddFolder = a.popupMenu->addAction("Add Folder");
   a.popupRemove = a.popupMenu->addAction("Remove");
   a.popupClear = a.popupMenu->addAction("Clear");
   a.popupStart = a.popupMenu->addAction("Start");

@@ -14,6 +14,7 @@ namespace quadrel {
 struct TMainActions {
   // File
   QAction* add = nullptr;
+  QAction* addFolder = nullptr;
   QAction* remove = nullptr;
   QAction* clear = nullptr;
   QAction* start = nullptr;
@@ -41,6 +42,7 @@ struct TMainActions {
   QAction* popupTrim = nullptr;
   QAction* popupEffects = nullptr;
   QAction* popupAdd = nullptr;
+  QAction* popupAddFolder = nullptr;
   QAction* popupRemove = nullptr;
   QAction* popupClear = nullptr;
   QAction* popupStart = nullptr;

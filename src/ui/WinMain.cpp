@@ -19,6 +19,7 @@
 #include <QSlider>
 #include <QStyle>
 #include <QToolButton>
+#include <filesystem>
 
 #include "app/ApplicationTitle.h"
 #include "app/FolderRules.h"
@@ -26,6 +27,7 @@
 #include "app/Startup.h"
 #include "batch/BatchController.h"
 #include "batch/JobList.h"
+#include "batch/JobListKeeper.h"
 #include "edit/EngineCustomHook.h"
 #include "engine/FFmpegEngine.h"
 #include "platform/qt/OpenAddress.h"
@@ -88,6 +90,13 @@ WinMain::WinMain(QWidget* parent)
   BuildLayout();
   ConnectCommands();
   ConnectPreviewAndEditing();
+  // The list of the last run comes back, and every change is saved from now on.
+  keeper_ = std::make_unique<JobListKeeper>(
+      *jobs_, ListFileIn(std::filesystem::path(global_->SettingsFile()).parent_path().string()));
+  keeper_->Restore();
+  batch_->OnJobOutcome = [this](int row, const JobVerdict& verdict, const std::string& output) {
+    keeper_->SetResult(row, verdict, output);
+  };
   ApplySkin(settings_->SkinIndex());  // any other value keeps the built-in look
   setAcceptDrops(true);
   qApp->installEventFilter(this);
@@ -205,6 +214,8 @@ void WinMain::BuildLayout() {
 void WinMain::ConnectCommands() {
   connect(actions_.exit, &QAction::triggered, this, &QWidget::close);
   for (QAction* a : {actions_.add, actions_.popupAdd}) connect(a, &QAction::triggered, this, &WinMain::AddCommand);
+  for (QAction* a : {actions_.addFolder, actions_.popupAddFolder})
+    connect(a, &QAction::triggered, this, &WinMain::AddFolderCommand);
   for (QAction* a : {actions_.remove, actions_.popupRemove})
     connect(a, &QAction::triggered, this, &WinMain::RemoveCommand);
   for (QAction* a : {actions_.clear, actions_.popupClear}) connect(a, &QAction::triggered, this, &WinMain::ClearCommand);

@@ -34,6 +34,7 @@ namespace quadrel {
 class BatchController;
 class FormatPickerList;
 class JobList;
+class JobListKeeper;
 class JobListView;
 class TFFmpegEngine;
 class WinAbout;
@@ -84,6 +85,7 @@ class WinMain final : public QMainWindow {
 
   // Commands.
   void AddCommand();
+  void AddFolderCommand();  // a folder's media files, through its sub-folders
   void AddPaths(const std::vector<std::string>& paths);
   void RemoveCommand();
   void ClearCommand();
@@ -142,6 +144,9 @@ class WinMain final : public QMainWindow {
   // Declared in this order so the batch goes before the list and the engine.
   std::unique_ptr<TFFmpegEngine> engine_;
   std::unique_ptr<JobList> jobs_;
+  // Saves every change of the list in the config folder; declared before the
+  // batch controller so it outlives it (a controller going away still reports).
+  std::unique_ptr<JobListKeeper> keeper_;
   std::unique_ptr<BatchController> batch_;
   TMainActions actions_;
   std::function<QStringList()> chooseFiles_;

@@ -13,6 +13,8 @@
 #include "batch/AddFiles.h"
 #include "batch/BatchController.h"
 #include "batch/JobList.h"
+#include "batch/JobListKeeper.h"
+#include "batch/JobsFromCores.h"
 #include "engine/FFmpegEngine.h"
 #include "platform/qt/OpenAddress.h"
 #include "ui/FormatPickerList.h"
@@ -62,10 +64,11 @@ void WinMain::RunEditCommand(const std::function<void()>& command) {
   if (!HasSelectedRow()) return;
   if (StopPreview) StopPreview();
   if (command) command();
+  keeper_->SaveIfChanged();  // the dialog may have changed the job's record
 }
 
 void WinMain::SetBatchCommandsEnabled(bool enabled) {
-  for (QAction* a : {actions_.add, actions_.remove, actions_.clear, actions_.start}) a->setEnabled(enabled);
+  for (QAction* a : {actions_.add, actions_.addFolder, actions_.remove, actions_.clear, actions_.start}) a->setEnabled(enabled);
   for (QToolButton* b : batchButtons_) b->setEnabled(enabled);
   bigStart_->setEnabled(enabled);
 }
@@ -108,6 +111,11 @@ void WinMain::AddCommand() {
   if (!paths.empty()) AddPaths(paths);
 }
 
+void WinMain::AddFolderCommand() {
+  const std::string folder = chooseFolder_ ? chooseFolder_() : std::string();
+  if (!folder.empty()) AddPaths(CollectDroppedFiles({folder}));
+}
+
 void WinMain::AddPaths(const std::vector<std::string>& paths) {
   if (batch_->Running()) return;
   const AddFilesResult result = AddFiles(*jobs_, *engine_, StoredAddFilesFormat(*settings_, formatFile_), paths);
@@ -141,7 +149,7 @@ void WinMain::StartCommand() {
     progress_ = new WinProgress(this);
     progress_->OnSnapshot = [this] { SnapshotOfConversion(); };
   }
-  progress_->Run(*batch_);
+  progress_->Run(*batch_, StoredJobs(*settings_));
   if (!batch_->Running()) SetBatchCommandsEnabled(true);
 }
 

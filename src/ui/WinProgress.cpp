@@ -130,8 +130,9 @@ int WinProgress::BarValue() const { return bar_->value(); }
 bool WinProgress::OpenFolderAfter() const { return openFolder_->isChecked(); }
 bool WinProgress::ShutDownAfter() const { return shutDown_->isChecked(); }
 
-void WinProgress::Run(BatchController& batch) {
+void WinProgress::Run(BatchController& batch, int jobsAtOnce) {
   batch_ = &batch;
+  jobsAtOnce_ = jobsAtOnce;
   ended_ = false;
   exec();
   timer_.stop();
@@ -152,7 +153,7 @@ void WinProgress::showEvent(QShowEvent* event) {
     timer_.start();
     // Starts once the window's own event loop runs, so the final event finds it.
     QTimer::singleShot(0, this, [this] {
-      if (batch_ && !ended_ && !batch_->Running()) batch_->Begin(*this);
+      if (batch_ && !ended_ && !batch_->Running()) batch_->Begin(*this, jobsAtOnce_);
     });
   }
 }
@@ -177,11 +178,15 @@ void WinProgress::ShowProgress(const BatchProgress& p) {
   currentTime_->setText(QString::fromStdString(p.CurrentTimeText));
   length_->setText(QString::fromStdString(p.LengthText));
   fileSize_->setText(QString::fromStdString(p.FileSizeText));
+  // The forecast of the whole output's size.
+  fileSize_->setToolTip(p.ForecastBytes > 0 ? QString("about %1 kb when done").arg(p.ForecastBytes / 1000) : QString());
   progress_->setText(QString::fromStdString(p.ProgressText));
   file_->setText(QString::fromStdString(p.FileText));
   file_->setToolTip(QString::fromStdString(p.Caption));
   elapsed_->setText(ClockText(p.ElapsedMs));
-  if (p.CurrentDuration > 0 && p.TotalDuration > p.CurrentDuration) {
+  if (p.RemainingMs >= 0) {
+    remaining_->setText(ClockText(p.RemainingMs));  // the whole batch, paused time not counted
+  } else if (p.CurrentDuration > 0 && p.TotalDuration > p.CurrentDuration) {
     const double left = static_cast<double>(p.TotalDuration - p.CurrentDuration) / p.CurrentDuration;
     remaining_->setText(ClockText(static_cast<int64_t>(p.ElapsedMs * left)));
   } else {

@@ -28,7 +28,8 @@ class WinProgress final : public QDialog, public BatchProgressView {
 
   // Shows the window modally over batch (after a successful Start) and returns
   // when the batch has ended or was cancelled.
-  void Run(BatchController& batch);
+  // Shows the window modally and converts the batch, jobsAtOnce at a time.
+  void Run(BatchController& batch, int jobsAtOnce = 1);
 
   // The snapshot button's command (nothing while unset).
   std::function<void()> OnSnapshot;
@@ -64,6 +65,7 @@ class WinProgress final : public QDialog, public BatchProgressView {
 
   BatchController* batch_ = nullptr;
   bool ended_ = true;
+  int jobsAtOnce_ = 1;
   QTimer timer_;
   std::vector<std::pair<QString, QLabel*>> values_;
   QLabel* currentTime_ = nullptr;

@@ -1,6 +1,7 @@
 // The batch plan: destinations, options and problems of each checked job, worked
 // out from the jobs, their sources' facts and the format without touching a file.
 #include "batch/BatchPlan.h"
+#include "batch/JobProblems.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -142,13 +143,27 @@ TEST(BatchPlan, ProblemsKeepAJobFromRunningAndAnOptionErrorEndsThePlan) {
 TEST(BatchPlan, ASoundFormatNeedsASourceWithSound) {
   SourceFacts silent = Video(640, 480);
   silent.HasAudio = false;
-  const BatchPlan plan = Plan({Source(0, "/a/silent.mp4", silent), Source(1, "/a/clip.mp4", Video(640, 480))},
-                              Format(kSound, "mp3"));
+  PlanFormat sound = Format(kSound, "mp3");
+  sound.Code = 302;
+  const BatchPlan plan = Plan({Source(0, "/a/silent.mp4", silent), Source(1, "/a/clip.mp4", Video(640, 480))}, sound);
   ASSERT_EQ(plan.Jobs.size(), 2u);
-  EXPECT_THAT(plan.Jobs[0].Problems, ElementsAreArray({"the source has no sound, and this format holds only sound"}));
+  EXPECT_THAT(plan.Jobs[0].Problems, ElementsAreArray({kNoSoundText}));
   EXPECT_EQ(plan.Jobs[0].DestFile, "");
   EXPECT_TRUE(plan.Jobs[1].Runs());
   EXPECT_TRUE(Plan({Source(0, "/a/silent.mp4", silent)}, Format(kVideo)).Jobs[0].Runs());
+}
+
+TEST(BatchPlan, StreamAndFolderReasonsComeFromTheProblemTable) {
+  PlanFormat dv = Format(kVideo, "dv");
+  dv.Code = 208;
+  BatchPlan plan = Plan({Source(0, "/a/song.mp3", SoundOnly()), Source(1, "/a/clip.mp4", Video(640, 480))}, dv);
+  EXPECT_THAT(plan.Jobs[0].Problems, ElementsAreArray({kDvNoPictureText}));
+  EXPECT_TRUE(plan.Jobs[1].Runs());
+  PlanFormat locked = Format(kVideo);
+  locked.FolderWritable = false;
+  plan = Plan({Source(0, "/a/clip.mp4", Video(640, 480))}, locked);
+  EXPECT_THAT(plan.Jobs[0].Problems, ElementsAreArray({std::string(kFolderNotWritableText) + "/out"}));
+  EXPECT_EQ(plan.Jobs[0].DestFile, "");
 }
 
 TEST(BatchPlan, ATrimPastTheEndIsAProblemAndCropOnSoundIsANote) {
@@ -172,6 +187,7 @@ TEST(BatchPlan, ATrimPastTheEndIsAProblemAndCropOnSoundIsANote) {
     source.Job.TrimStart = c.trimStart;
     if (c.crop) source.Job.CropTop = source.Job.CropLeft = 20;
     PlanFormat format = Format(kVideo);
+    if (!c.facts.Picture.HasVideo) format.Code = 302;  // a video format would refuse the source
     format.ZoomMode = "full";  // the crop stays in the output record
     const BatchPlan plan = Plan({source}, format);
     ASSERT_EQ(plan.Jobs.size(), 1u) << c.what;

@@ -235,7 +235,8 @@ TEST_F(BatchRun, SourceWithoutDurationStillConverts) {
   for (const BatchProgress& p : view.progress) {
     if (p.TotalDuration <= 0) EXPECT_EQ(p.Percent, -1);
   }
-  EXPECT_EQ(jobs_.CellText(0, colProgress), "100%");
+  // Done, with the warning that the source has no sound.
+  EXPECT_EQ(jobs_.CellText(0, colProgress), "100% !");
   EXPECT_GT(test::ProbeOutput(view.ended[0].DestFile).videoStreams, 0);
 }
 

@@ -100,7 +100,8 @@ TEST_F(ConvertOutputs, AStopSignalEndsTheBatchWith130AndLeavesNoFile) {
         std::this_thread::sleep_for(5ms);
       }
     });
-    const CliRun run = Convert({"--format", "204", "--out", out.Path().string(), longClip, next});
+    // One job at a time: the second has not started when the signal comes.
+    const CliRun run = Convert({"--format", "204", "--jobs", "1", "--out", out.Path().string(), longClip, next});
     done = true;
     interrupter.join();
     std::signal(signal, previous);

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "batch/JobsFromCores.h"
 #include "batch/AddFiles.h"
 #include "batch/BatchController.h"
 #include "batch/JobList.h"
@@ -148,6 +149,7 @@ TEST_F(BatchWindow, CancelStopsTheJobLeavesAPlayableFileAndConvertsNothingMore) 
   ASSERT_FALSE(longClip.empty());
   Add({longClip, MediaFile("clip_mpeg4_mp3.avi")});
   window.Settings().SetFormat(203, "H.264/MPEG-4 AVC Video (*.mp4)");
+  StoreJobsText(window.Settings(), "1");  // one job at a time: the second waits when Cancel comes
 
   bool cancelled = false;
   WhileRunning([&] {

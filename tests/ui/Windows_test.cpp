@@ -95,7 +95,7 @@ TEST_F(MainWindow, CaptionMenusAndTheRestoredSettings) {
   EXPECT_EQ(window.FormatFieldText(), "H.264/MPEG-4 AVC Video (*.mp4)");
   EXPECT_EQ(window.VolumeValue(), 0);
   const TMainActions& a = window.Actions();
-  EXPECT_EQ(Captions(a.fileMenu), (std::vector<std::string>{"&Add", "&Remove", "&Clear", "&Start", "-", "&Exit"}));
+  EXPECT_EQ(Captions(a.fileMenu), (std::vector<std::string>{"&Add", "Add &Folder", "&Remove", "&Clear", "&Start", "-", "&Exit"}));
   EXPECT_EQ(Captions(a.editMenu),
             (std::vector<std::string>{"&Crop", "&Trim", "&Video Effect && Water Mark", "-", "&Check All",
                                       "&Uncheck All", "&Reverse Check", "-", "C&heck", "U&ncheck"}));
@@ -104,8 +104,8 @@ TEST_F(MainWindow, CaptionMenusAndTheRestoredSettings) {
   EXPECT_EQ(Captions(a.helpMenu),
             (std::vector<std::string>{"&Help", "-", "&Web Site", "&Support and Contact", "&About"}));
   EXPECT_EQ(Captions(a.popupMenu),
-            (std::vector<std::string>{"&Crop", "&Trim", "&Video Effect && Water Mark", "-", "Add", "Remove", "Clear",
-                                      "Start", "-", "Video Infomation"}));
+            (std::vector<std::string>{"&Crop", "&Trim", "&Video Effect && Water Mark", "-", "Add", "Add Folder",
+                                      "Remove", "Clear", "Start", "-", "Video Infomation"}));
   // with an empty list the editing and checking commands are disabled
   EnableEditMenu(a, false);
   EXPECT_FALSE(a.trim->isEnabled());
