@@ -64,7 +64,7 @@ void EnsureResampler(TaskState& state, OutputStream& out, const AVFrame* frame) 
     av_opt_set_int(raw, "phase_shift", 10, 0);
     av_opt_set_int(raw, "linear_interp", 0, 0);
     av_opt_set_double(raw, "cutoff", 0.8, 0);
-    const int volume = state.settings.pending.audioVolume;
+    const int volume = audio.volume;
     if (volume != 256) av_opt_set_double(raw, "rematrix_volume", volume / 256.0, 0);
     result = swr_init(raw);
   }
@@ -148,7 +148,7 @@ void OutputAudioFrame(TCustomFFmpeg& task, OutputStream& out, InputStream& in, c
   const double expected = static_cast<double>(ptsUs - state.runStartTime) * orate / AV_TIME_BASE;
   const int64_t next = out.syncOpts + av_audio_fifo_size(audio.fifo.get()) + swr_get_delay(swr, orate);
   int64_t skipInput = 0;
-  const int audioSync = state.settings.pending.audioSync;
+  const int audioSync = audio.sync;
   if (audio.fifoStart == kTimeNotSet) {
     // The first block: samples before the start of the converted part are cut.
     if (expected < 0) skipInput = static_cast<int64_t>(-expected * irate / orate);
@@ -166,7 +166,7 @@ void OutputAudioFrame(TCustomFFmpeg& task, OutputStream& out, InputStream& in, c
   }
   if (audioSync != 0 && skipInput == 0) {
     const AudioSyncDecision d = DecideAudioSync(expected - static_cast<double>(next), in.atStart,
-                                                state.settings.pending.audioDriftThreshold, orate, irate, audioSync);
+                                                audio.driftThreshold, orate, irate, audioSync);
     const int verbosity = state.settings.task.verbosity;
     if (d.dropInput > 0) {
       if (verbosity > 2) TaskLog(TaskLogLevel::Verbose, Printf("discarding %d audio samples", static_cast<int>(d.dropInput)));

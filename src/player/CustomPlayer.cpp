@@ -6,6 +6,7 @@
 
 #include "engine/support/FFmpegLoader.h"
 #include "engine/support/MainThread.h"
+#include "engine/support/MainThreadWait.h"
 #include "player/Pipeline.h"
 #include "player/PlayerLog.h"
 #include "player/PlayerSurface.h"
@@ -17,17 +18,6 @@ namespace {
 
 // How deep the calling thread is inside the player's event handlers.
 thread_local int tlsHandlerDepth = 0;
-
-// Waits for the event, serving the main thread's queued calls meanwhile when on it.
-bool WaitServicing(ManualEvent& event, std::chrono::milliseconds time) {
-  if (!IsMainThread()) return event.WaitFor(time);
-  const auto deadline = std::chrono::steady_clock::now() + time;
-  for (;;) {
-    if (event.IsSet()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    MainThread().WaitAndProcessMessages(std::chrono::milliseconds(10));
-  }
-}
 
 bool TryLockFor(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds time) {
   const auto deadline = std::chrono::steady_clock::now() + time;
@@ -232,7 +222,7 @@ void TCustomPlayer::WaitForEnd() {
   if (!playThread_.joinable()) return;
   int attempts = 0;
   for (;;) {
-    if (WaitServicing(playThreadDone_, std::chrono::milliseconds(100))) return;
+    if (WaitPumping(playThreadDone_, std::chrono::milliseconds(100))) return;
     if (!Stream()) return;
     std::unique_lock<std::mutex> loop(loopLock_, std::defer_lock);
     if (!TryLockFor(loop, std::chrono::milliseconds(100))) continue;
@@ -260,12 +250,7 @@ void TCustomPlayer::JoinEventThreads(bool wait) {
   wait = wait && tlsHandlerDepth == 0;
   for (auto it = eventThreads_.begin(); it != eventThreads_.end();) {
     // The event thread may be handing a notification to the main thread: keep serving it.
-    while (wait && !*it->done) {
-      if (IsMainThread())
-        MainThread().WaitAndProcessMessages(std::chrono::milliseconds(10));
-      else
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    while (wait && !*it->done) SleepPumping(std::chrono::milliseconds(10));
     if (*it->done) {
       it->thread.join();
       it = eventThreads_.erase(it);
@@ -435,7 +420,7 @@ void TCustomPlayer::DeliverHook(PlaybackState& s, AVFrame& picture, double pts) 
   if (!handler) return;
   // The decoder may still hold the picture as a reference: paint on a copy of our own.
   if (av_frame_make_writable(&picture) < 0) return;
-  if (!hookToRgb_.ToBitmap(picture, hookBitmap_)) {
+  if (!hookConverter_.ToBitmap(picture, hookBitmap_)) {
     PlayerLogError("Cannot initialize the toRGB conversion context");
     return;
   }
@@ -449,7 +434,7 @@ void TCustomPlayer::DeliverHook(PlaybackState& s, AVFrame& picture, double pts) 
     PlayerLogError("Error occurs OnHook: unknown exception");
     return;
   }
-  if (!hookFromRgb_.FromBitmap(hookBitmap_, picture)) PlayerLogError("Cannot initialize the fromRGB conversion context");
+  if (!hookConverter_.FromBitmap(hookBitmap_, picture)) PlayerLogError("Cannot initialize the fromRGB conversion context");
 }
 
 Bitmap24& TCustomPlayer::CurrentFrame() {

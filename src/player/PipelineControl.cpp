@@ -2,6 +2,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/support/MainThreadWait.h"
 #include "player/Pipeline.h"
 #include "player/PipelineStages.h"
 
@@ -28,13 +29,13 @@ std::unique_ptr<PlaybackState> OpenPipeline(PipelineHost& host, LoopEvents& loop
     host.ReportError("SDL_CreateThread() failed.", true);
     return nullptr;
   }
-  while (s.openResult == 0) SleepServicing(10);
+  while (s.openResult == 0) SleepPumping(std::chrono::milliseconds(10));
   if (s.openResult > 0) {
     if (s.videoIndex < 0 && !settings.disableDisplay) s.showAudio = 1;
     s.refreshThread = std::thread([&s] { RunRefreshThread(s); });
     return state;
   }
-  while (s.openResult == -1) SleepServicing(10);
+  while (s.openResult == -1) SleepPumping(std::chrono::milliseconds(10));
   s.abortRequest = true;
   s.readThread.join();
   return nullptr;
@@ -49,7 +50,7 @@ void ClosePipeline(PlaybackState& s) {
 }
 
 void TogglePause(PlaybackState& s) {
-  ManualEvent& seekDone = s.host.SeekDoneEvent();
+  Signal& seekDone = s.host.SeekDoneEvent();
   if (!seekDone.WaitFor(std::chrono::milliseconds(250))) seekDone.Set();
   const double now = NowSeconds();
   if (s.paused) {
@@ -59,7 +60,7 @@ void TogglePause(PlaybackState& s) {
     s.paused = false;
   } else {
     if (s.videoIndex >= 0) {
-      ManualEvent& frameReady = s.host.FrameReadyEvent();
+      Signal& frameReady = s.host.FrameReadyEvent();
       if (!frameReady.WaitFor(std::chrono::milliseconds(250))) frameReady.Set();
     }
     s.paused = true;
@@ -78,9 +79,9 @@ void RequestSeek(PlaybackState& s, int64_t target, int64_t hint, int flags, bool
   s.host.SeekDoneEvent().Reset();
   s.seekRequest = true;
   if (!wait) return;
-  while (!s.host.SeekDoneEvent().IsSet() && !s.abortRequest) SleepServicing(100);
+  while (!s.host.SeekDoneEvent().IsSet() && !s.abortRequest) SleepPumping(std::chrono::milliseconds(100));
   if (s.videoIndex >= 0)
-    while (!s.host.FrameReadyEvent().IsSet() && !s.abortRequest) SleepServicing(100);
+    while (!s.host.FrameReadyEvent().IsSet() && !s.abortRequest) SleepPumping(std::chrono::milliseconds(100));
 }
 
 void ExecuteSeek(PlaybackState& s) {

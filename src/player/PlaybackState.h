@@ -13,7 +13,7 @@
 
 #include "engine/support/Bitmap24.h"
 #include "player/AudioDevice.h"
-#include "player/FFmpegHandles.h"
+#include "engine/support/AVHandles.h"
 #include "player/LoopEvents.h"
 #include "player/PacketQueue.h"
 #include "player/PictureConverter.h"
