@@ -46,4 +46,3 @@ printf 'this is not a media file\n%.0s' {1..40} > not_media.avi
 ff -f lavfi -i "color=c=red:size=100x50:duration=0.04,drawtext=text=WM:fontcolor=white:x=30:y=15" -frames:v 1 -pix_fmt bgr24 watermark_100x50.bmp 2>/dev/null \
   || ff -f lavfi -i "color=c=red:size=100x50" -frames:v 1 -pix_fmt bgr24 watermark_100x50.bmp
 ff -f lavfi -i "color=c=blue:size=40x20" -frames:v 1 -pix_fmt pal8 watermark_8bit_40x20.bmp
-touch .complete
