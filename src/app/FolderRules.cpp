@@ -28,19 +28,24 @@ std::string RestoreFolder(SettingsStore& settings, const char* key) {
 }
 
 BrowseResult ChooseOutputFolder(SettingsStore& settings, const std::string& chosen, const std::string& shown) {
+  return ChooseFolder(settings, settings_key::kOutPutDir, chosen, shown);
+}
+
+BrowseResult ChooseFolder(SettingsStore& settings, const char* key, const std::string& chosen,
+                          const std::string& shown) {
   if (chosen.empty() || chosen == shown) return {BrowseOutcome::Unchanged, shown};
   if (platform::IsDriveRoot(chosen)) {
     ShowWarning("The path " + chosen + " is not a valid directory.");
     return {BrowseOutcome::DriveRoot, shown};
   }
   if (platform::IsFolderWritable(chosen)) {
-    settings.SetOutPutDir(chosen);
+    settings.SetFolder(key, chosen);
     return {BrowseOutcome::Stored, chosen};
   }
   ShowWarning("You login as " + Trimmed(platform::LoginName()) +
               " .You don't have permission to write to directory:" + chosen);
   const std::string fallback = FallbackFolder();
-  settings.SetOutPutDir(fallback);
+  settings.SetFolder(key, fallback);
   return {BrowseOutcome::NotWritable, fallback};
 }
 

@@ -29,6 +29,9 @@ struct BrowseResult {
 // The output folder returned by the folder picker (empty when cancelled), given
 // the folder field's current text. Shows the messages itself.
 BrowseResult ChooseOutputFolder(SettingsStore& settings, const std::string& chosen, const std::string& shown);
+// The same rule for any folder key ("SnapOutPutDir" in the preferences).
+BrowseResult ChooseFolder(SettingsStore& settings, const char* key, const std::string& chosen,
+                          const std::string& shown);
 
 // At conversion or snapshot time: the stored folder, created with its missing
 // parents. When that fails: the message "Cannot create output directory:...",

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include "app/NumberConventions.h"
+
 namespace quadrel {
 
 bool EnsureGuiApplication() {
@@ -17,6 +19,7 @@ bool EnsureGuiApplication() {
   // Deliberately never destroyed: at static destruction time Qt's own globals are
   // already gone, and destroying the application then crashes the exiting process.
   static QGuiApplication* const application = new QGuiApplication(argc, argv);
+  UseCNumberConventions();  // the application took the locale from the environment
   return application != nullptr;
 }
 

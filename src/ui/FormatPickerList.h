@@ -42,6 +42,8 @@ class FormatPickerList final : public QListView {
   // Rebuilds the rows from the picker.
   void Refresh();
   QRect SelectedRowRect() const;
+  // Highlights a row (none when out of range).
+  void Highlight(int row);
 
  signals:
   void entryChosen();  // an entry row was pressed; the picker holds the new format
@@ -53,7 +55,6 @@ class FormatPickerList final : public QListView {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void Highlight(int row);
   void Handle(TFormatPicker::PressResult result);
 
   FormatPickerModel model_;

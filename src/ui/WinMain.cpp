@@ -19,16 +19,26 @@
 #include <QSlider>
 #include <QStyle>
 #include <QToolButton>
-#include <QTreeView>
 
 #include "app/ApplicationTitle.h"
 #include "app/FolderRules.h"
 #include "app/MainWindowShow.h"
 #include "app/Startup.h"
+#include "batch/BatchController.h"
+#include "batch/JobList.h"
+#include "edit/EngineCustomHook.h"
+#include "engine/FFmpegEngine.h"
 #include "platform/qt/OpenAddress.h"
 #include "ui/FormatPickerList.h"
+#include "ui/JobListView.h"
+#include "ui/MediaFiles.h"
 #include "ui/Skins.h"
 #include "ui/WinAbout.h"
+#include "ui/WinDirectory.h"
+#include "ui/WinFileInfo.h"
+#include "ui/WinPreference.h"
+#include "ui/WinProgress.h"
+#include "ui/WinSettings.h"
 
 namespace quadrel {
 namespace {
@@ -62,18 +72,43 @@ WinMain::WinMain(QWidget* parent)
     : QMainWindow(parent),
       global_(std::make_unique<TGlobalObject>(StartApplicationCore())),
       settings_(std::make_unique<SettingsStore>(global_->SettingsFile())),
-      picker_(*settings_, TFormatPicker::Owner::MainWindow) {
+      formatFile_(global_->FormatFile()),
+      picker_(*settings_, TFormatPicker::Owner::MainWindow),
+      engine_(std::make_unique<TFFmpegEngine>()),
+      jobs_(std::make_unique<JobList>()),
+      batch_(std::make_unique<BatchController>(*engine_, *jobs_, *settings_, global_->FormatFile())) {
   QApplication::setApplicationName(QString::fromStdString(global_->ProductTitle()));
   actions_ = BuildMainMenus(*this);
+  // Jobs with effects get the frame hook, exactly as quadrel-cli convert does.
+  batch_->SetHookHandler(EngineCustomHook());
+  batch_->SetPreviewEnabled(true);
+  batch_->OnBeforeStart = [this] {
+    if (StopPreview) StopPreview();
+  };
+  batch_->OnBatchIdle = [this] { SetBatchCommandsEnabled(true); };
+  chooseFiles_ = [this] {
+    return QFileDialog::getOpenFileNames(this, "Add", QString(), AddFilesDialogFilter());
+  };
+  chooseFolder_ = [this] { return ChooseFolderWithPicker(); };
   BuildLayout();
   ConnectCommands();
   ApplySkin(settings_->SkinIndex());  // any other value keeps the built-in look
+  setAcceptDrops(true);
   qApp->installEventFilter(this);
-  hasSelectedRow_ = [] { return false; };
 }
 
 WinMain::~WinMain() {
   if (qApp) qApp->removeEventFilter(this);
+  // The list view and the secondary windows refer to the list, the batch and
+  // the settings, which go before the child widgets would.
+  delete jobList_;
+  delete progress_;
+  delete settingsDialog_;
+  delete preference_;
+  delete directory_;
+  delete fileInfo_;
+  delete pickerList_;
+  batch_.reset();
 }
 
 void WinMain::BuildLayout() {
@@ -88,24 +123,25 @@ void WinMain::BuildLayout() {
   QToolButton* settings = BigButton(central, "&Settings", QStyle::SP_FileDialogInfoView, x += 72);
   QToolButton* start = BigButton(central, "&Start", QStyle::SP_MediaPlay, x += 72);
   QToolButton* exit = BigButton(central, "&Exit", QStyle::SP_DialogCloseButton, x += 72);
+  batchButtons_ = {add, remove, clear, start};
   connect(add, &QToolButton::clicked, actions_.add, &QAction::trigger);
   connect(remove, &QToolButton::clicked, actions_.remove, &QAction::trigger);
   connect(clear, &QToolButton::clicked, actions_.clear, &QAction::trigger);
   connect(edit, &QToolButton::clicked, this, [this, edit] {
-    EnablePopupMenu(actions_, hasSelectedRow_());
+    EnablePopupMenu(actions_, HasSelectedRow());
     actions_.popupMenu->popup(edit->mapToGlobal(QPoint(0, edit->height())));
   });
   connect(start, &QToolButton::clicked, actions_.start, &QAction::trigger);
   connect(exit, &QToolButton::clicked, this, &QWidget::close);
 
-  jobList_ = new QTreeView(central);
+  jobList_ = new JobListView(*jobs_, central);
   jobList_->setObjectName("lvFiles");
   jobList_->setGeometry(4, 60, 484, 277);
-  jobList_->setRootIsDecorated(false);
-  jobList_->setSortingEnabled(false);
-  jobList_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(jobList_, &JobListView::rowDoubleClicked, this, [this](int row) {
+    if (OnPlayRow) OnPlayRow(row);
+  });
   connect(jobList_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    EnablePopupMenu(actions_, hasSelectedRow_());
+    EnablePopupMenu(actions_, HasSelectedRow());
     actions_.popupMenu->popup(jobList_->viewport()->mapToGlobal(at));
   });
 
@@ -186,11 +222,8 @@ void WinMain::BuildLayout() {
   });
   formatField_->installEventFilter(this);
   connect(arrow_, &QToolButton::clicked, this, &WinMain::ArrowClicked);
-  const auto openSettings = [this] {
-    picker_.SaveStates();  // the settings dialog reads them
-  };
-  connect(settingsButton_, &QPushButton::clicked, this, openSettings);
-  connect(settings, &QToolButton::clicked, this, openSettings);
+  connect(settingsButton_, &QPushButton::clicked, this, &WinMain::OpenSettings);
+  connect(settings, &QToolButton::clicked, this, &WinMain::OpenSettings);
   connect(browse_, &QPushButton::clicked, this, &WinMain::BrowseOutputFolder);
   connect(open_, &QPushButton::clicked, this, &WinMain::OpenOutputFolder);
   connect(folderField_, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -200,7 +233,25 @@ void WinMain::BuildLayout() {
 
 void WinMain::ConnectCommands() {
   connect(actions_.exit, &QAction::triggered, this, &QWidget::close);
-  connect(actions_.editMenu, &QMenu::aboutToShow, this, [this] { EnableEditMenu(actions_, hasSelectedRow_()); });
+  for (QAction* a : {actions_.add, actions_.popupAdd}) connect(a, &QAction::triggered, this, &WinMain::AddCommand);
+  for (QAction* a : {actions_.remove, actions_.popupRemove})
+    connect(a, &QAction::triggered, this, &WinMain::RemoveCommand);
+  for (QAction* a : {actions_.clear, actions_.popupClear}) connect(a, &QAction::triggered, this, &WinMain::ClearCommand);
+  for (QAction* a : {actions_.start, actions_.popupStart}) connect(a, &QAction::triggered, this, &WinMain::StartCommand);
+  for (QAction* a : {actions_.crop, actions_.popupCrop})
+    connect(a, &QAction::triggered, this, [this] { RunEditCommand(OnCrop); });
+  for (QAction* a : {actions_.trim, actions_.popupTrim})
+    connect(a, &QAction::triggered, this, [this] { RunEditCommand(OnTrim); });
+  for (QAction* a : {actions_.effects, actions_.popupEffects})
+    connect(a, &QAction::triggered, this, [this] { RunEditCommand(OnEffects); });
+  connect(actions_.checkAll, &QAction::triggered, this, [this] { jobs_->CheckAll(); });
+  connect(actions_.uncheckAll, &QAction::triggered, this, [this] { jobs_->UncheckAll(); });
+  connect(actions_.reverseCheck, &QAction::triggered, this, [this] { jobs_->ReverseCheck(); });
+  connect(actions_.check, &QAction::triggered, this, [this] { jobs_->Check(); });
+  connect(actions_.uncheck, &QAction::triggered, this, [this] { jobs_->Uncheck(); });
+  connect(actions_.preference, &QAction::triggered, this, &WinMain::ShowPreference);
+  connect(actions_.popupVideoInfo, &QAction::triggered, this, &WinMain::ShowFileInfo);
+  connect(actions_.editMenu, &QMenu::aboutToShow, this, [this] { EnableEditMenu(actions_, HasSelectedRow()); });
   connect(actions_.skinMenu, &QMenu::aboutToShow, this, [this] {
     const int stored = settings_->SkinIndex();
     for (QAction* skin : actions_.skins) skin->setChecked(skin->data().toInt() == stored);
@@ -214,7 +265,7 @@ void WinMain::ConnectCommands() {
   connect(actions_.about, &QAction::triggered, this, &WinMain::ShowAbout);
 }
 
-void WinMain::showEvent(QShowEvent* event) {
+void WinMain::RunShowingSteps() {
   const TShownSettings shown = RestoreShownSettings(*settings_, *global_);
   folderField_->blockSignals(true);
   folderField_->setText(QString::fromStdString(shown.outputFolder));
@@ -226,12 +277,25 @@ void WinMain::showEvent(QShowEvent* event) {
   play_->setEnabled(true);
   for (QToolButton* b : {pause_, stop_, capture_}) b->setEnabled(false);
   position_->setEnabled(false);
-  picker_.Fill();
-  pickerList_->Refresh();
-  formatField_->setText(QString::fromStdString(picker_.FieldText()));
+  RefillPicker();
   setFixedSize(kWindowWidth, kWindowHeight);
   if (const QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
+  ++showings_;
+}
+
+void WinMain::showEvent(QShowEvent* event) {
+  // A restore from the task bar is no new showing: the picker keeps its open
+  // categories and the window its place.
+  if (showingDue_) {
+    showingDue_ = false;
+    RunShowingSteps();
+  }
   QMainWindow::showEvent(event);
+}
+
+void WinMain::hideEvent(QHideEvent* event) {
+  if (!event->spontaneous()) showingDue_ = true;  // hidden by the program, not minimised
+  QMainWindow::hideEvent(event);
 }
 
 void WinMain::closeEvent(QCloseEvent* event) {
@@ -239,8 +303,21 @@ void WinMain::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
-  TShutdownSteps steps = shutdown_;
+  TShutdownSteps steps;
   steps.saveCategoryStates = [this] { picker_.SaveStates(); };
+  steps.detachEngineEvents = [this] {
+    // A running batch is cancelled first, as its Cancel button would.
+    if (batch_->Running()) {
+      if (progress_ && progress_->isVisible()) progress_->reject();
+      else batch_->Cancel();
+    }
+    batch_->SetHookHandler(nullptr);
+    batch_->SetPreviewEnabled(false);
+  };
+  steps.stopEngine = [this] { engine_->Stop(true); };
+  steps.closePreviewPlayer = [this] {
+    if (StopPreview) StopPreview();
+  };
   steps.releaseGlobal = [this] {
     if (about_) about_->hide();
   };
@@ -266,8 +343,8 @@ void WinMain::PlacePicker() {
 }
 
 void WinMain::ShowPicker(bool moveCursor, bool resize) {
-  formatField_->setText(QString::fromStdString(settings_->FormatName()));
   pickerList_->Reselect();
+  formatField_->setText(QString::fromStdString(picker_.FieldText()));
   if (resize || pickerList_->height() < kPickerRowHeight) PlacePicker();
   pickerList_->show();
   pickerList_->raise();
@@ -310,33 +387,6 @@ bool WinMain::eventFilter(QObject* watched, QEvent* event) {
     if (mouse->button() == Qt::LeftButton && widget && !onPicker) HidePicker();
   }
   return QMainWindow::eventFilter(watched, event);
-}
-
-void WinMain::ChooseSkin(int index) {
-  if (index == settings_->SkinIndex() && CurrentSkin() == index) return;
-  hide();
-  ApplySkin(index);
-  for (QAction* skin : actions_.skins) skin->setChecked(skin->data().toInt() == index);
-  show();
-  settings_->SetSkinIndex(index);
-}
-
-void WinMain::ShowAbout() {
-  if (!about_) about_ = new WinAbout(*global_, this);
-  about_->exec();
-}
-
-void WinMain::BrowseOutputFolder() {
-  const QString chosen = QFileDialog::getExistingDirectory(this, "Output Directory", folderField_->text());
-  const BrowseResult result = ChooseOutputFolder(*settings_, chosen.toStdString(), folderField_->text().toStdString());
-  folderField_->blockSignals(true);
-  folderField_->setText(QString::fromStdString(result.folder));
-  folderField_->blockSignals(false);
-}
-
-void WinMain::OpenOutputFolder() {
-  if (folderField_->text().size() <= 2) return;
-  platform::OpenAddress(settings_->OutPutDir());
 }
 
 }  // namespace quadrel

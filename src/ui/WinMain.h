@@ -1,15 +1,21 @@
 #pragma once
 // The main window: menu bar, toolbar, job list, preview pane, output settings
 // (format picker and output folder) and a second Start button. Creating it
-// builds TGlobalObject and applies the stored skin; every showing restores the
-// stored folders, format, volume and mute state; closing asks first and then
-// shuts the parts down in order.
+// builds TGlobalObject and applies the stored skin; every real showing restores
+// the stored folders, format, volume and mute state; closing asks first and then
+// shuts the parts down in order. Commands go to the job list, the batch
+// controller and the secondary windows; the editing dialogs and the preview
+// player are reached through the std::function members below.
 #include <QMainWindow>
+#include <QStringList>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/ExitSequence.h"
 #include "app/GlobalObject.h"
+#include "app/IniFile.h"
 #include "app/SettingsStore.h"
 #include "catalogue/FormatPicker.h"
 #include "ui/MainMenu.h"
@@ -22,12 +28,20 @@ class QPlainTextEdit;
 class QPushButton;
 class QSlider;
 class QToolButton;
-class QTreeView;
 
 namespace quadrel {
 
+class BatchController;
 class FormatPickerList;
+class JobList;
+class JobListView;
+class TFFmpegEngine;
 class WinAbout;
+class WinDirectory;
+class WinFileInfo;
+class WinPreference;
+class WinProgress;
+class WinSettings;
 
 class WinMain final : public QMainWindow {
   Q_OBJECT
@@ -39,17 +53,46 @@ class WinMain final : public QMainWindow {
   SettingsStore& Settings() { return *settings_; }
   const TMainActions& Actions() const { return actions_; }
   TFormatPicker& Picker() { return picker_; }
+  JobList& Jobs() { return *jobs_; }
+  BatchController& Batch() { return *batch_; }
+  TFFmpegEngine& Engine() { return *engine_; }
 
-  // The steps that the engine, the player and the batch add to the shut-down
-  // sequence (saving the picker's states and releasing the record are the window's own).
-  void SetShutdownSteps(TShutdownSteps steps) { shutdown_ = std::move(steps); }
-  // Tells the menus whether the job list has a selected row.
-  void SetSelectionQuery(std::function<bool()> hasSelectedRow) { hasSelectedRow_ = std::move(hasSelectedRow); }
+  // Connection points for the preview pane and the editing dialogs; each does
+  // nothing while unset.
+  std::function<void()> StopPreview;         // before Remove, Clear, Start, editing and exit
+  std::function<void()> OnCrop;              // "&Crop" (menu and pop-up)
+  std::function<void()> OnTrim;              // "&Trim"
+  std::function<void()> OnEffects;           // "&Video Effect && Water Mark"
+  std::function<void(int row)> OnPlayRow;    // double click on a row
+
+  // What Add and Browse ask the user; tests answer instead of the dialogs.
+  void SetFileChooser(std::function<QStringList()> chooser) { chooseFiles_ = std::move(chooser); }
+  void SetFolderChooser(std::function<std::string()> chooser) { chooseFolder_ = std::move(chooser); }
 
   // Widgets that later parts fill.
-  QTreeView* JobList() const { return jobList_; }
+  JobListView* JobListWidget() const { return jobList_; }
   QWidget* PreviewArea() const { return previewArea_; }
   QPlainTextEdit* Log() const { return log_; }
+  WinProgress* ProgressWindow() const { return progress_; }
+  WinSettings* SettingsDialog();
+  WinPreference* PreferenceWindow();
+  WinDirectory* FolderPicker();
+  WinFileInfo* FileInfoWindow();
+
+  // Commands.
+  void AddCommand();
+  void AddPaths(const std::vector<std::string>& paths);
+  void RemoveCommand();
+  void ClearCommand();
+  void StartCommand();
+  void OpenSettings();
+  void ShowPreference();
+  void ShowFileInfo();
+  void ShowAbout();
+  void BrowseOutputFolder();
+  void OpenOutputFolder();
+  // Skin command: hides, applies, checks, shows again and stores the index.
+  void ChooseSkin(int index);
 
   // Format picker commands.
   void FormatFieldClicked();
@@ -59,34 +102,46 @@ class WinMain final : public QMainWindow {
   QString FolderFieldText() const;
   int VolumeValue() const;
   bool MuteChecked() const;
-
-  // Skin command: hides, applies, checks, shows again and stores the index.
-  void ChooseSkin(int index);
-  void ShowAbout();
-  void BrowseOutputFolder();
-  void OpenOutputFolder();
+  // How many times the showing steps ran (a restore from the task bar does not run them).
+  int ShowingCount() const { return showings_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void BuildLayout();
   void ConnectCommands();
+  void RunShowingSteps();
   void ShowPicker(bool moveCursor, bool resize);
   void HidePicker();
   void PlacePicker();
+  void RefillPicker();
+  bool HasSelectedRow() const;
+  void RunEditCommand(const std::function<void()>& command);
+  void SetBatchCommandsEnabled(bool enabled);
+  std::string ChooseFolderWithPicker();
 
   std::unique_ptr<TGlobalObject> global_;
   std::unique_ptr<SettingsStore> settings_;
+  TIniFile formatFile_;
   TFormatPicker picker_;
+  // Declared in this order so the batch goes before the list and the engine.
+  std::unique_ptr<TFFmpegEngine> engine_;
+  std::unique_ptr<JobList> jobs_;
+  std::unique_ptr<BatchController> batch_;
   TMainActions actions_;
-  TShutdownSteps shutdown_;
-  std::function<bool()> hasSelectedRow_;
+  std::function<QStringList()> chooseFiles_;
+  std::function<std::string()> chooseFolder_;
   bool closing_ = false;
+  bool showingDue_ = true;  // the next showing runs the showing steps
+  int showings_ = 0;
 
-  QTreeView* jobList_ = nullptr;
+  JobListView* jobList_ = nullptr;
   QGroupBox* previewGroup_ = nullptr;
   QWidget* previewArea_ = nullptr;
   QSlider* position_ = nullptr;
@@ -104,10 +159,16 @@ class WinMain final : public QMainWindow {
   QLineEdit* folderField_ = nullptr;
   QPushButton* browse_ = nullptr;
   QPushButton* open_ = nullptr;
+  std::vector<QToolButton*> batchButtons_;  // Add, Remove, Clear, Start: off while a batch runs
   QToolButton* bigStart_ = nullptr;
   QPlainTextEdit* log_ = nullptr;
   FormatPickerList* pickerList_ = nullptr;
   WinAbout* about_ = nullptr;
+  WinProgress* progress_ = nullptr;
+  WinSettings* settingsDialog_ = nullptr;
+  WinPreference* preference_ = nullptr;
+  WinDirectory* directory_ = nullptr;
+  WinFileInfo* fileInfo_ = nullptr;
 };
 
 }  // namespace quadrel

@@ -1,17 +1,27 @@
 #pragma once
-// The one QApplication of the window tests (offscreen), and where the tests
-// save pictures of the windows when QUADREL_SCREENS_DIR is set.
-#include <QApplication>
+// The one application object of the window tests (offscreen), and where the
+// tests save pictures of the windows when QUADREL_SCREENS_DIR is set. The tests
+// run under a decimal-comma locale (German), as many users do: the program must
+// still write and read numbers the C way.
 #include <QWidget>
+#include <clocale>
 #include <cstdlib>
 
+#include "ui/QuadrelApplication.h"
+
 namespace quadrel::test {
+
+inline constexpr const char* kDecimalCommaLocale = "de_DE.UTF-8";
 
 inline QApplication& UiApp() {
   static int argc = 1;
   static char name[] = "ui_tests";
   static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
+  static QApplication* app = [] {
+    setenv("LC_ALL", kDecimalCommaLocale, 1);
+    setenv("LANG", kDecimalCommaLocale, 1);
+    return new QuadrelApplication(argc, argv);
+  }();
   return *app;
 }
 

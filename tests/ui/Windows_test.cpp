@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QShowEvent>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
@@ -141,6 +142,10 @@ TEST_F(MainWindow, ThePickerChoosesAFormatAndAnyOtherPressHidesIt) {
   test::SaveScreen(window, "main-picker");
   QTest::mouseClick(window.PreviewArea(), Qt::LeftButton);
   EXPECT_FALSE(window.PickerShown());
+  window.ArrowClicked();
+  QEvent deactivate(QEvent::ApplicationDeactivate);  // the application loses the focus
+  QApplication::sendEvent(qApp, &deactivate);
+  EXPECT_FALSE(window.PickerShown());
 
   // press the band of the audio category, then the first audio entry
   window.ArrowClicked();
@@ -173,6 +178,32 @@ TEST_F(MainWindow, ExitQuestionNoKeepsTheWindowYesSavesTheCategoryStates) {
   EXPECT_FALSE(window.isVisible());
   EXPECT_FALSE(window.Settings().CategoryCollapsed(2));
   EXPECT_TRUE(window.Settings().CategoryCollapsed(3));
+}
+
+TEST_F(MainWindow, OnlyARealShowingRestoresTheSettingsAndRefillsThePicker) {
+  WinMain window;
+  window.show();
+  EXPECT_EQ(window.ShowingCount(), 1);
+  window.Picker().Toggle(1);  // opened by the user
+  const std::size_t rows = window.Picker().Rows().size();
+  window.move(window.pos() + QPoint(7, 5));
+  const QPoint moved = window.pos();
+
+  // minimised and restored, and a show event without a hide before it
+  window.showMinimized();
+  QTest::qWait(20);
+  window.showNormal();
+  QShowEvent again;
+  QApplication::sendEvent(&window, &again);
+  EXPECT_EQ(window.ShowingCount(), 1);
+  EXPECT_EQ(window.Picker().Rows().size(), rows);
+  EXPECT_EQ(window.pos(), moved);
+
+  // hidden and shown by the program (a skin change): the steps run again
+  window.hide();
+  window.show();
+  EXPECT_EQ(window.ShowingCount(), 2);
+  EXPECT_EQ(window.Picker().Rows().size(), 4u);  // refilled from the stored states
 }
 
 TEST(QtMainThread, WorkersWaitForTheGuiThreadAndGetItsExceptions) {

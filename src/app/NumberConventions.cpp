@@ -1,0 +1,9 @@
+#include "app/NumberConventions.h"
+
+#include <clocale>
+
+namespace quadrel {
+
+void UseCNumberConventions() { std::setlocale(LC_NUMERIC, "C"); }
+
+}  // namespace quadrel

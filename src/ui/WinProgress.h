@@ -1,0 +1,87 @@
+#pragma once
+// The modal progress window of a batch: current time, length, file size, the
+// job counter and file, elapsed and remaining time, a bar, the converted picture,
+// Pause, Resume, Cancel and the two after-batch choices. Showing it starts the
+// batch; the batch's final event closes it. Closing it in any other way cancels.
+#include <QDialog>
+#include <QImage>
+#include <QTimer>
+#include <functional>
+
+#include "batch/BatchController.h"
+#include "batch/BatchProgress.h"
+
+class QCheckBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QToolButton;
+
+namespace quadrel {
+
+class PreviewBox;
+
+class WinProgress final : public QDialog, public BatchProgressView {
+  Q_OBJECT
+ public:
+  explicit WinProgress(QWidget* parent = nullptr);
+
+  // Shows the window modally over batch (after a successful Start) and returns
+  // when the batch has ended or was cancelled.
+  void Run(BatchController& batch);
+
+  // The snapshot button's command (nothing while unset).
+  std::function<void()> OnSnapshot;
+
+  // BatchProgressView
+  void BatchStarted(int taskCount) override;
+  void ShowProgress(const BatchProgress& progress) override;
+  void JobEnded(const BatchJobResult& result) override;
+  void BatchEnded() override;
+  bool OpenFolderAfter() const override;
+  bool ShutDownAfter() const override;
+
+  // What the labels show, for tests and pictures.
+  QString ValueText(const QString& label) const;
+  int BarValue() const;
+  QPushButton* PauseButton() const { return pause_; }
+  QPushButton* ResumeButton() const { return resume_; }
+  QPushButton* CancelButton() const { return cancel_; }
+  QCheckBox* OpenFolderBox() const { return openFolder_; }
+  QCheckBox* ShutDownBox() const { return shutDown_; }
+
+ public slots:
+  void reject() override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void Tick();
+  QLabel* AddValue(const QString& caption, int y);
+
+  BatchController* batch_ = nullptr;
+  bool ended_ = true;
+  QTimer timer_;
+  std::vector<std::pair<QString, QLabel*>> values_;
+  QLabel* currentTime_ = nullptr;
+  QLabel* length_ = nullptr;
+  QLabel* fileSize_ = nullptr;
+  QLabel* progress_ = nullptr;
+  QLabel* file_ = nullptr;
+  QLabel* elapsed_ = nullptr;
+  QLabel* remaining_ = nullptr;
+  QProgressBar* bar_ = nullptr;
+  PreviewBox* preview_ = nullptr;
+  QPushButton* pause_ = nullptr;
+  QPushButton* resume_ = nullptr;
+  QPushButton* cancel_ = nullptr;
+  QToolButton* snapshot_ = nullptr;
+  QCheckBox* openFolder_ = nullptr;
+  QCheckBox* shutDown_ = nullptr;
+};
+
+// "h:mm:ss" of a number of milliseconds.
+QString ClockText(int64_t milliseconds);
+
+}  // namespace quadrel
