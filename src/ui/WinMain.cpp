@@ -32,6 +32,7 @@
 #include "ui/FormatPickerList.h"
 #include "ui/JobListView.h"
 #include "ui/MediaFiles.h"
+#include "ui/PreviewPane.h"
 #include "ui/Skins.h"
 #include "ui/WinAbout.h"
 #include "ui/WinDirectory.h"
@@ -59,12 +60,6 @@ QToolButton* BigButton(QWidget* parent, const QString& caption, QStyle::Standard
   return button;
 }
 
-QToolButton* SmallButton(QWidget* parent, const QString& hint, QStyle::StandardPixmap icon) {
-  auto* button = new QToolButton(parent);
-  button->setToolTip(hint);
-  button->setIcon(parent->style()->standardIcon(icon));
-  return button;
-}
 
 }  // namespace
 
@@ -92,6 +87,7 @@ WinMain::WinMain(QWidget* parent)
   chooseFolder_ = [this] { return ChooseFolderWithPicker(); };
   BuildLayout();
   ConnectCommands();
+  ConnectPreviewAndEditing();
   ApplySkin(settings_->SkinIndex());  // any other value keeps the built-in look
   setAcceptDrops(true);
   qApp->installEventFilter(this);
@@ -147,34 +143,9 @@ void WinMain::BuildLayout() {
 
   previewGroup_ = new QGroupBox(central);
   previewGroup_->setGeometry(494, 54, 268, 283);
-  previewArea_ = new QWidget(previewGroup_);
-  previewArea_->setObjectName("previewArea");
-  previewArea_->setGeometry(6, 12, 256, 183);
-  previewArea_->setAutoFillBackground(true);
-  previewArea_->setStyleSheet("background: rgb(128,128,128);");
-  position_ = new QSlider(Qt::Horizontal, previewGroup_);
-  position_->setGeometry(6, 198, 256, 18);
-  position_->setEnabled(false);
-  timeNow_ = new QLabel("00:00:00", previewGroup_);
-  timeNow_->setGeometry(8, 218, 60, 16);
-  timeTotal_ = new QLabel("00:00:00", previewGroup_);
-  timeTotal_->setGeometry(200, 218, 60, 16);
-  timeTotal_->setAlignment(Qt::AlignRight);
-  play_ = SmallButton(previewGroup_, "play", QStyle::SP_MediaPlay);
-  pause_ = SmallButton(previewGroup_, "pause", QStyle::SP_MediaPause);
-  stop_ = SmallButton(previewGroup_, "stop", QStyle::SP_MediaStop);
-  capture_ = SmallButton(previewGroup_, "capture image", QStyle::SP_DialogSaveButton);
-  int bx = 6;
-  for (QToolButton* b : {play_, pause_, stop_, capture_}) {
-    b->setGeometry(bx, 238, 28, 24);
-    bx += 30;
-  }
-  mute_ = new QCheckBox("Mute", previewGroup_);
-  mute_->setGeometry(128, 240, 56, 20);
-  auto* volumeLabel = new QLabel("Volume:", previewGroup_);
-  volumeLabel->setGeometry(8, 262, 50, 18);
-  volume_ = new QSlider(Qt::Horizontal, previewGroup_);
-  volume_->setGeometry(60, 262, 200, 18);
+  preview_ = new PreviewPane(*settings_, previewGroup_);
+  preview_->setObjectName("previewArea");
+  preview_->move(6, 12);
 
   auto* output = new QGroupBox(central);
   output->setGeometry(4, 340, 600, 92);
@@ -270,13 +241,9 @@ void WinMain::RunShowingSteps() {
   folderField_->blockSignals(true);
   folderField_->setText(QString::fromStdString(shown.outputFolder));
   folderField_->blockSignals(false);
-  volume_->setRange(0, 128);
-  volume_->setValue(shown.volume);
-  if (shown.mute) mute_->setChecked(*shown.mute);
   setWindowTitle(QString::fromStdString(shown.caption));
-  play_->setEnabled(true);
-  for (QToolButton* b : {pause_, stop_, capture_}) b->setEnabled(false);
-  position_->setEnabled(false);
+  preview_->Restore();
+  preview_->SetPlayAfterAdd(false);
   RefillPicker();
   setFixedSize(kWindowWidth, kWindowHeight);
   if (const QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
@@ -332,8 +299,8 @@ void WinMain::closeEvent(QCloseEvent* event) {
 bool WinMain::PickerShown() const { return pickerList_->isVisible(); }
 QString WinMain::FormatFieldText() const { return formatField_->text(); }
 QString WinMain::FolderFieldText() const { return folderField_->text(); }
-int WinMain::VolumeValue() const { return volume_->value(); }
-bool WinMain::MuteChecked() const { return mute_->isChecked(); }
+int WinMain::VolumeValue() const { return preview_->VolumeSlider().value(); }
+bool WinMain::MuteChecked() const { return preview_->MuteBox().isChecked(); }
 
 void WinMain::PlacePicker() {
   const int height = picker_.ListHeight(kMainPickerMaxHeight);

@@ -42,6 +42,8 @@ class WinFileInfo;
 class WinPreference;
 class WinProgress;
 class WinSettings;
+class WinTrim;
+class PreviewPane;
 
 class WinMain final : public QMainWindow {
   Q_OBJECT
@@ -71,7 +73,8 @@ class WinMain final : public QMainWindow {
 
   // Widgets that later parts fill.
   JobListView* JobListWidget() const { return jobList_; }
-  QWidget* PreviewArea() const { return previewArea_; }
+  QWidget* PreviewArea() const;
+  PreviewPane& Preview() const { return *preview_; }
   QPlainTextEdit* Log() const { return log_; }
   WinProgress* ProgressWindow() const { return progress_; }
   WinSettings* SettingsDialog();
@@ -116,6 +119,12 @@ class WinMain final : public QMainWindow {
  private:
   void BuildLayout();
   void ConnectCommands();
+  // The preview pane, the editing dialogs and the progress window's snapshot.
+  void ConnectPreviewAndEditing();
+  // After a confirmed Add that the preview's Play asked for, plays.
+  void PlayAfterAddIfAsked();
+  // The progress window's snapshot: the last converted picture and the picture shown.
+  void SnapshotOfConversion();
   void RunShowingSteps();
   void ShowPicker(bool moveCursor, bool resize);
   void HidePicker();
@@ -143,16 +152,8 @@ class WinMain final : public QMainWindow {
 
   JobListView* jobList_ = nullptr;
   QGroupBox* previewGroup_ = nullptr;
-  QWidget* previewArea_ = nullptr;
-  QSlider* position_ = nullptr;
-  QLabel* timeNow_ = nullptr;
-  QLabel* timeTotal_ = nullptr;
-  QToolButton* play_ = nullptr;
-  QToolButton* pause_ = nullptr;
-  QToolButton* stop_ = nullptr;
-  QToolButton* capture_ = nullptr;
-  QCheckBox* mute_ = nullptr;
-  QSlider* volume_ = nullptr;
+  PreviewPane* preview_ = nullptr;
+  WinTrim* trim_ = nullptr;  // made at the first Trim and kept
   QLineEdit* formatField_ = nullptr;
   QToolButton* arrow_ = nullptr;
   QPushButton* settingsButton_ = nullptr;

@@ -115,6 +115,7 @@ void WinMain::AddPaths(const std::vector<std::string>& paths) {
   for (const SkippedFile& skipped : result.Skipped)
     if (!skipped.Reason.empty()) log_->appendPlainText(QString::fromStdString(skipped.Path + ": " + skipped.Reason));
   jobList_->ShowSelection();
+  PlayAfterAddIfAsked();
 }
 
 void WinMain::RemoveCommand() {
@@ -136,7 +137,10 @@ void WinMain::StartCommand() {
   HidePicker();
   if (!batch_->Start()) return;
   SetBatchCommandsEnabled(false);
-  if (!progress_) progress_ = new WinProgress(this);
+  if (!progress_) {
+    progress_ = new WinProgress(this);
+    progress_->OnSnapshot = [this] { SnapshotOfConversion(); };
+  }
   progress_->Run(*batch_);
   if (!batch_->Running()) SetBatchCommandsEnabled(true);
 }

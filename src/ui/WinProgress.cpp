@@ -213,4 +213,6 @@ void WinProgress::reject() {
   if (isVisible()) QDialog::reject();
 }
 
+QImage WinProgress::ShownPicture() const { return preview_->grab().toImage(); }
+
 }  // namespace quadrel

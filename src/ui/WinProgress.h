@@ -49,6 +49,8 @@ class WinProgress final : public QDialog, public BatchProgressView {
   QPushButton* CancelButton() const { return cancel_; }
   QCheckBox* OpenFolderBox() const { return openFolder_; }
   QCheckBox* ShutDownBox() const { return shutDown_; }
+  // The converted picture as the window shows it (fitted into its box).
+  QImage ShownPicture() const;
 
  public slots:
   void reject() override;

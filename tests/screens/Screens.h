@@ -9,7 +9,8 @@
 class QWidget;
 
 #define QUADREL_SCREEN_GROUPS(X) \
-  X(RenderMainWindows)
+  X(RenderMainWindows)         \
+  X(RenderEditDialogs)
 
 namespace quadrel::screens {
 

@@ -135,6 +135,7 @@ TEST_F(JobListWindow, MenusFollowTheListAndTheSelection) {
   window.StopPreview = [&] { calls.push_back("stop"); };
   window.OnTrim = [&] { calls.push_back("trim"); };
   window.OnCrop = [&] { calls.push_back("crop"); };
+  window.OnEffects = nullptr;
   a.trim->trigger();
   EXPECT_TRUE(calls.empty());
   window.Jobs().Select(0);
