@@ -1,25 +1,47 @@
-// Plays each file given into a headless surface at its own size, in real time, and
-// prints how the display kept up: pictures shown and dropped, the worst lateness of a
-// shown picture, and the difference between picture times and the audio clock.
+// Plays each file given in real time, into a headless surface at its own size or, with
+// --window, into the player's own window, and prints how the display kept up:
+// pictures shown and dropped, the worst lateness of a shown picture, the difference
+// between picture times and the audio clock, and the CPU time the process used per
+// second of playback.
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "engine/support/MainThread.h"
 #include "player/CustomPlayer.h"
 #include "player/HeadlessSurface.h"
 
+namespace {
+
+// User and system CPU seconds of the whole process so far.
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace quadrel;
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: player_bench FILE...\n");
+  int first = 1;
+  const bool window = argc > 1 && std::strcmp(argv[1], "--window") == 0;
+  if (window) ++first;
+  if (argc <= first) {
+    std::fprintf(stderr, "usage: player_bench [--window] FILE...\n");
     return 2;
   }
   int status = 0;
-  for (int i = 1; i < argc; ++i) {
+  for (int i = first; i < argc; ++i) {
     TZIVuzuzu player;
     if (!player.LibrariesLoaded()) player.LoadLibraries("");
-    HeadlessSurface surface;
+    // Without a surface the player opens a window of the picture's size.
+    std::unique_ptr<HeadlessSurface> headless = window ? nullptr : std::make_unique<HeadlessSurface>();
     bool ended = false;
     int width = 0, height = 0;
     player.SetOnFileOpen([&](TCustomPlayer*, int64_t, int w, int h, int&, int&) {
@@ -28,7 +50,8 @@ int main(int argc, char** argv) {
     });
     player.SetOnState([&](TCustomPlayer*, TPlayState s) { ended = ended || s == psEnd; });
     const auto start = std::chrono::steady_clock::now();
-    if (!player.Open(argv[i], &surface)) {
+    const double cpuStart = CpuSeconds();
+    if (!player.Open(argv[i], headless.get())) {
       std::fprintf(stderr, "%s: %s\n", argv[i], player.LastErrorText().c_str());
       status = 1;
       continue;
@@ -47,10 +70,13 @@ int main(int argc, char** argv) {
       }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = CpuSeconds() - cpuStart;
     const TPlaybackStatistics stats = player.Statistics();
     player.Stop(true);
-    std::printf("%s %dx%d: wall=%.2fs shown=%lld dropped=%lld late_max_ms=%.1f av_diff_max_ms=%.1f av_diff_mean_ms=%.1f drops_per_second:%s\n",
-                argv[i], width, height, seconds, static_cast<long long>(stats.shown),
+    std::printf("%s %dx%d %s: wall=%.2fs cpu=%.2fs cpu_per_s=%.3f shown=%lld dropped=%lld late_max_ms=%.1f "
+                "av_diff_max_ms=%.1f av_diff_mean_ms=%.1f drops_per_second:%s\n",
+                argv[i], width, height, window ? "window" : "headless", seconds, cpu, cpu / seconds,
+                static_cast<long long>(stats.shown),
                 static_cast<long long>(stats.dropped), stats.lateMaxMs, stats.avDiffMaxMs,
                 stats.avSamples ? stats.avDiffSumMs / stats.avSamples : 0.0, timeline.c_str());
   }

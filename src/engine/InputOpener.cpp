@@ -12,6 +12,7 @@ extern "C" {
 #include "engine/FFmpegTask.h"
 #include "engine/CodecOptionSets.h"
 #include "engine/TaskLog.h"
+#include "engine/support/SeekAtOrBefore.h"
 #include "engine/support/CodecLock.h"
 #include "engine/support/FFUtils.h"
 
@@ -152,7 +153,8 @@ bool OpenInputFile(TaskState& state, const std::string& fileName, std::string& e
   if (context->start_time != AV_NOPTS_VALUE) seekTarget += context->start_time;
   const bool seeking = pending.startTime != 0;
   if (seeking) {
-    if (av_seek_frame(context.get(), -1, seekTarget, AVSEEK_FLAG_BACKWARD) < 0 && settings.task.verbosity > 0)
+    const auto seekTo = [&](int64_t at) { return av_seek_frame(context.get(), -1, at, AVSEEK_FLAG_BACKWARD); };
+    if (SeekAtOrBefore(*context, -1, seekTarget, seekTo) < 0 && settings.task.verbosity > 0)
       TaskLog(TaskLogLevel::Verbose, Printf("%s: could not seek to position %0.3f", fileName.c_str(),
                                             static_cast<double>(seekTarget) / AV_TIME_BASE));
   }

@@ -117,7 +117,9 @@ int DecodeAudioChunk(PlaybackState& s) {
                                                 : static_cast<double>(s.audioClock);
       if (s.soundDropBefore >= 0 && frame->sample_rate > 0) {
         // Sound that is over before the place a seek asked for is not played.
-        if (time + static_cast<double>(frame->nb_samples) / frame->sample_rate <= s.soundDropBefore) {
+        const double end = time + static_cast<double>(frame->nb_samples) / frame->sample_rate;
+        if (end <= s.soundDropBefore) {
+          s.audioClock = end;  // the clock follows the seek even when no sound is left after it
           av_frame_unref(frame);
           s.audioFramePending = false;
           continue;

@@ -12,12 +12,15 @@
 #include "player/PlayerSurface.h"
 #include "player/SdlSession.h"
 #include "player/SdlWindowSurface.h"
+#include "player/SurfaceGate.h"
 
 namespace quadrel {
 namespace {
 
 // How deep the calling thread is inside the player's event handlers.
 thread_local int tlsHandlerDepth = 0;
+// Whether the calling thread is inside the player's OnHook handler (a playback thread).
+thread_local bool tlsInHook = false;
 
 bool TryLockFor(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds time) {
   const auto deadline = std::chrono::steady_clock::now() + time;
@@ -26,10 +29,6 @@ bool TryLockFor(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds ti
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return true;
-}
-
-void SetDriverVariable(const char* variable, const char* value) {
-  if (value) setenv(variable, value, 1);
 }
 
 }  // namespace
@@ -85,9 +84,18 @@ bool TCustomPlayer::Open(const std::string& fileName, PlayerSurface* screen, boo
     ReportError("libav or libsdl not loaded.", true);
     return false;
   }
+  // The hook runs on a thread of the playback that an Open would have to end and wait for.
+  if (tlsInHook) {
+    SetLastErrorText("Open cannot be called from the OnHook handler.");
+    return false;
+  }
+  // Handlers run while this waits (on the main thread); one of them may open another
+  // file. The later Open wins: this one then returns false and touches nothing.
+  const uint64_t generation = ++openGeneration_;
+  const auto superseded = [&] { return generation != openGeneration_; };
   Stop(true);
-  SetDriverVariable("SDL_AUDIODRIVER", AudioDriverName(audioDriver_));
-  SetDriverVariable("SDL_VIDEODRIVER", VideoDriverName(videoDriver_));
+  if (superseded()) return false;
+  ApplyDriverChoice(audioDriver_, videoDriver_);
 
   PipelineSettings settings;
   settings.disableAudio = disableAudio_;
@@ -105,9 +113,13 @@ bool TCustomPlayer::Open(const std::string& fileName, PlayerSurface* screen, boo
     return false;
   }
   ownSurface_.reset();
+  gate_.reset();
   if (!screen && !settings.disableDisplay) {
     ownSurface_ = std::make_unique<SdlWindowSurface>();
     screen = ownSurface_.get();
+  } else if (screen) {
+    gate_ = std::make_unique<SurfaceGate>(*screen);
+    screen = gate_.get();
   }
   surface_ = screen;
   seekDone_.Set();
@@ -121,9 +133,17 @@ bool TCustomPlayer::Open(const std::string& fileName, PlayerSurface* screen, boo
     lastStats_ = TPlaybackStatistics{};
   }
 
-  std::shared_ptr<PlaybackState> state = OpenPipeline(*this, loopEvents_, fileName, settings, startPaused);
+  std::shared_ptr<PlaybackState> state = StartPipeline(*this, loopEvents_, fileName, settings, startPaused);
+  if (state) {
+    opening_ = state;
+    const bool opened = AwaitPipeline(*state);
+    if (opening_ == state) opening_.reset();
+    if (superseded()) return false;  // the pipeline has ended: a Stop meanwhile abandoned it
+    if (!opened) state.reset();
+  }
   if (!state) {
     surface_ = nullptr;
+    gate_.reset();
     ownSurface_.reset();
     return false;
   }
@@ -147,6 +167,8 @@ bool TCustomPlayer::Open(const std::string& fileName, PlayerSurface* screen, boo
     int width = screenWidth_, height = screenHeight_;
     auto call = [&] { onFileOpen(this, duration, frameWidth, frameHeight, width, height); };
     if (triggerInMainThread_) RunInMainThread(call); else call();
+    // The handler opened another file (which closed this one) or stopped this one.
+    if (superseded() || !Stream()) return false;
     screenWidth_ = width;
     screenHeight_ = height;
   }
@@ -164,7 +186,15 @@ bool TCustomPlayer::Open(const std::string& fileName, PlayerSurface* screen, boo
                                       }),
                                       done});
   playThreadDone_.Reset();
-  playThread_ = std::thread([this] { RunPlayThread(); });
+  // Handlers off the main thread may call Stop as soon as psPlay is posted: the thread
+  // starts its work once it is stored where Stop looks for it.
+  auto stored = std::make_shared<Signal>(false);
+  playThread_ = std::thread([this, stored] {
+    while (!stored->WaitFor(std::chrono::seconds(1))) {
+    }
+    RunPlayThread();
+  });
+  stored->Set();
   return true;
 }
 
@@ -205,6 +235,8 @@ void TCustomPlayer::Seek(const TSeekFlags& flags, bool wait, int64_t target) {
 }
 
 void TCustomPlayer::Stop(bool wait) {
+  // A file still being opened is abandoned; its Open returns false.
+  if (opening_) opening_->abortRequest = true;
   if (std::shared_ptr<PlaybackState> s = Stream()) {
     if (s->paused) {
       TogglePause(*s);
@@ -212,36 +244,47 @@ void TCustomPlayer::Stop(bool wait) {
     }
     loopEvents_.Push(LoopEvent::Quit);
   }
-  if (wait) {
+  if (gate_) gate_->Detach();
+  // The hook runs on a thread of the playback: it cannot wait for that playback to end.
+  if (wait && !tlsInHook) {
     WaitForEnd();
     JoinThreads();
   }
 }
 
 void TCustomPlayer::WaitForEnd() {
-  if (!playThread_.joinable()) return;
+  if (!playThread_.joinable()) {
+    // Stopped from the file-open handler: the event loop has not started, so close here.
+    if (Stream()) CloseFile();
+    return;
+  }
   int attempts = 0;
   for (;;) {
+    // The event loop may be closing the file, whose threads may wait on this thread:
+    // keep serving it until the loop has ended.
     if (WaitPumping(playThreadDone_, std::chrono::milliseconds(100))) return;
-    if (!Stream()) return;
     std::unique_lock<std::mutex> loop(loopLock_, std::defer_lock);
     if (!TryLockFor(loop, std::chrono::milliseconds(100))) continue;
     std::shared_ptr<PlaybackState> s = Stream();
-    if (!s) return;
+    if (!s) continue;  // closed: the loop leaves at its next event
     ++attempts;
     if (attempts <= 10 || (attempts <= 20 && !s->reading)) {
       loopEvents_.Push(LoopEvent::Quit);
       continue;
     }
+    s.reset();
     CloseFile();
-    return;
   }
 }
 
 void TCustomPlayer::JoinThreads() {
-  if (playThread_.joinable()) playThread_.join();
+  if (playThread_.joinable()) {
+    WaitPumping(playThreadDone_);
+    playThread_.join();
+  }
   JoinEventThreads(true);
   ownSurface_.reset();
+  gate_.reset();
   surface_ = nullptr;
 }
 
@@ -426,6 +469,10 @@ void TCustomPlayer::DeliverHook(PlaybackState& s, AVFrame& picture, double pts) 
   }
   try {
     std::lock_guard<std::mutex> canvas(hookBitmap_.CanvasLock());
+    tlsInHook = true;
+    struct Leave {
+      ~Leave() { tlsInHook = false; }
+    } leave;
     handler(this, hookBitmap_, std::llround(pts * 1000000.0) - s.fileStartTime);
   } catch (const std::exception& e) {
     PlayerLogError(std::string("Error occurs OnHook: ") + e.what());

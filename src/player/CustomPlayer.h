@@ -24,6 +24,7 @@ namespace quadrel {
 
 class PlayerSurface;
 class SdlSession;
+class SurfaceGate;
 
 class TCustomPlayer : private PipelineHost {
  public:
@@ -42,6 +43,9 @@ class TCustomPlayer : private PipelineHost {
   void Pause();
   void Resume();
   // Ends playback; with wait, returns once every thread of the playback has ended.
+  // Without wait the owner's surface is let go at once: the owner may destroy it
+  // as soon as this returns. From the OnHook handler it never waits (the hook runs
+  // on a thread of the playback), and Open from there fails.
   void Stop(bool wait);
   void Seek(const TSeekFlags& flags, bool wait, int64_t target);
   // A copy of the picture shown last; 0 x 0 without video. The bitmap belongs to the
@@ -153,7 +157,13 @@ class TCustomPlayer : private PipelineHost {
   LoopEvents loopEvents_;
   std::unique_ptr<SdlSession> sdl_;      // owner's thread at open; closer afterwards (loopLock_)
   std::unique_ptr<PlayerSurface> ownSurface_;
+  std::unique_ptr<SurfaceGate> gate_;    // before the owner's surface; owner's thread
   PlayerSurface* surface_ = nullptr;     // set at open before the threads start
+  // Owner's thread only: counts the calls of Open, so an Open that a handler
+  // superseded while it waited knows to leave everything to the later one...
+  uint64_t openGeneration_ = 0;
+  // ...and the file still being opened, which a Stop meanwhile abandons.
+  std::shared_ptr<PlaybackState> opening_;
   std::string fileName_;
 
   mutable std::mutex infoLock_;          // guards lastErrorText_, position_, lastReportedPosition_, stats_

@@ -203,6 +203,7 @@ void RefreshStep(PlaybackState& s, bool consume) {
     double pts = 0, target = 0, nextTarget = 0;
     int64_t pos = -1;
     int size = 0;
+    bool stale = false;
     {
       std::lock_guard<std::mutex> guard(s.pictureLock);
       size = s.pictureSize;
@@ -211,6 +212,7 @@ void RefreshStep(PlaybackState& s, bool consume) {
         pts = slot.pts;
         target = slot.target;
         pos = slot.pos;
+        stale = slot.stale;
         nextTarget = size > 1 ? s.pictures[(s.pictureRead + 1) % kPictureSlots].target
                               : target + s.videoClock - pts;
       }
@@ -218,6 +220,11 @@ void RefreshStep(PlaybackState& s, bool consume) {
     if (size == 0) {
       if (!consume) Redisplay(s);
       break;
+    }
+    if (stale) {  // decoded before a seek's flush: the clock does not go back to its place
+      AdvanceRead(s);
+      droppedAny = true;
+      continue;
     }
     const double now = NowSeconds();
     if (now < target) return;  // not due yet: nothing shown, no position
@@ -257,7 +264,9 @@ void RefreshStep(PlaybackState& s, bool consume) {
     if (consume) AdvanceRead(s);
     break;
   }
-  if (!droppedAny) s.host.UpdatePosition(s);
+  // Nothing is reported before the first picture is shown, nor until the first one
+  // after a seek: the clock would tell the start, or the old place.
+  if (!droppedAny && !s.afterSeek && s.anyPictureShown) s.host.UpdatePosition(s);
 }
 
 }  // namespace

@@ -9,10 +9,13 @@
 
 namespace quadrel {
 
-// Starts the reading thread and waits (servicing the main thread's calls when on
-// it) until it reports. On failure the host's last error text says why.
-std::unique_ptr<PlaybackState> OpenPipeline(PipelineHost& host, LoopEvents& loopEvents, const std::string& fileName,
-                                            const PipelineSettings& settings, bool startPaused);
+// Starts the reading thread; null when it cannot start (the host's last error text says why).
+std::shared_ptr<PlaybackState> StartPipeline(PipelineHost& host, LoopEvents& loopEvents, const std::string& fileName,
+                                             const PipelineSettings& settings, bool startPaused);
+// Waits (servicing the main thread's calls when on it) until the reading thread
+// reports. False when the file did not open, or when the open was abandoned
+// (abortRequest) meanwhile; the pipeline's threads have then ended.
+bool AwaitPipeline(PlaybackState& state);
 // Stops every thread of the pipeline and closes the file.
 void ClosePipeline(PlaybackState& state);
 void TogglePause(PlaybackState& state);

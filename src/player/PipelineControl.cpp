@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "engine/support/MainThreadWait.h"
+#include "engine/support/SeekAtOrBefore.h"
 #include "player/Pipeline.h"
 #include "player/PipelineStages.h"
 
@@ -12,9 +13,9 @@ extern "C" {
 
 namespace quadrel {
 
-std::unique_ptr<PlaybackState> OpenPipeline(PipelineHost& host, LoopEvents& loopEvents, const std::string& fileName,
-                                            const PipelineSettings& settings, bool startPaused) {
-  auto state = std::make_unique<PlaybackState>(host);
+std::shared_ptr<PlaybackState> StartPipeline(PipelineHost& host, LoopEvents& loopEvents, const std::string& fileName,
+                                             const PipelineSettings& settings, bool startPaused) {
+  auto state = std::make_shared<PlaybackState>(host);
   state->settings = settings;
   state->loopEvents = &loopEvents;
   state->fileName = fileName;
@@ -24,26 +25,35 @@ std::unique_ptr<PlaybackState> OpenPipeline(PipelineHost& host, LoopEvents& loop
   }
   PlaybackState& s = *state;
   try {
-    s.readThread = std::thread([&s] { RunReadThread(s); });
+    s.readThread = std::thread([&s] {
+      RunReadThread(s);
+      s.readEnded.Set();
+    });
   } catch (const std::system_error&) {
     host.ReportError("SDL_CreateThread() failed.", true);
     return nullptr;
   }
+  return state;
+}
+
+bool AwaitPipeline(PlaybackState& s) {
   while (s.openResult == 0) SleepPumping(std::chrono::milliseconds(10));
-  if (s.openResult > 0) {
-    if (s.videoIndex < 0 && !settings.disableDisplay) s.showAudio = 1;
+  if (s.openResult > 0 && !s.abortRequest) {
+    if (s.videoIndex < 0 && !s.settings.disableDisplay) s.showAudio = 1;
     s.refreshThread = std::thread([&s] { RunRefreshThread(s); });
-    return state;
+    return true;
   }
-  while (s.openResult == -1) SleepPumping(std::chrono::milliseconds(10));
-  s.abortRequest = true;
-  s.readThread.join();
-  return nullptr;
+  ClosePipeline(s);
+  return false;
 }
 
 void ClosePipeline(PlaybackState& s) {
   s.abortRequest = true;
-  if (s.readThread.joinable()) s.readThread.join();
+  if (s.readThread.joinable()) {
+    // The reading thread joins the decoders, whose hooks and log lines may wait on the main thread.
+    WaitPumping(s.readEnded);
+    s.readThread.join();
+  }
   if (s.refreshThread.joinable()) s.refreshThread.join();
   for (PictureSlot& slot : s.pictures) slot.picture.reset();
   for (SubtitleSlot& slot : s.subtitles) avsubtitle_free(&slot.subtitle);
@@ -77,6 +87,15 @@ void RequestSeek(PlaybackState& s, int64_t target, int64_t hint, int flags, bool
     s.seekFlags = flags;
   }
   s.host.SeekDoneEvent().Reset();
+  if (s.videoIndex >= 0) {
+    // From now on the old place is neither shown, heard nor reported.
+    s.flushedAfterSeek = false;
+    s.afterSeek = true;
+    HoldSound(s);
+    std::lock_guard<std::mutex> guard(s.pictureLock);
+    for (PictureSlot& slot : s.pictures) slot.stale = true;  // only slots in the queue are looked at
+  }
+  s.seekSerial = s.seekSerial + 1;
   s.seekRequest = true;
   if (!wait) return;
   while (!s.host.SeekDoneEvent().IsSet() && !s.abortRequest) SleepPumping(std::chrono::milliseconds(100));
@@ -93,19 +112,25 @@ void ExecuteSeek(PlaybackState& s) {
     hint = s.seekHint;
     flags = s.seekFlags;
   }
-  const int64_t lower = hint > 0 ? target - hint + 2 : INT64_MIN;
-  const int64_t upper = hint < 0 ? target - hint - 2 : INT64_MAX;
   AVFormatContext* input = s.container;
-  int result = avformat_seek_file(input, -1, lower, target, upper, flags);
-  if (result < 0) result = av_seek_frame(input, -1, target, flags);
-  if (result < 0) result = av_seek_frame(input, -1, target, flags ^ AVSEEK_FLAG_BACKWARD);
+  const auto seekTo = [&](int64_t at) {
+    const int64_t lower = hint > 0 ? at - hint + 2 : INT64_MIN;
+    const int64_t upper = hint < 0 ? at - hint - 2 : INT64_MAX;
+    int result = avformat_seek_file(input, -1, lower, at, upper, flags);
+    if (result < 0) result = av_seek_frame(input, -1, at, flags);
+    if (result < 0) result = av_seek_frame(input, -1, at, flags ^ AVSEEK_FLAG_BACKWARD);
+    return result;
+  };
+  const bool toTime = !(flags & AVSEEK_FLAG_BYTE) && hint <= 0;
+  // Decoding starts at the key picture the seek reaches: never one after the time asked for.
+  const int result = toTime && s.videoIndex >= 0 ? SeekAtOrBefore(*input, s.videoIndex, target, seekTo) : seekTo(target);
   if (result < 0) {
     s.host.ReportError(s.fileName + ": error while seeking", false);
+    s.flushedAfterSeek = true;  // nothing was flushed: the next picture is shown again
     if (s.videoIndex >= 0) s.host.FrameReadyEvent().Set();
   } else {
     // Pictures still queued from before the seek are dropped by the display.
     s.afterSeek = true;
-    const bool toTime = !(flags & AVSEEK_FLAG_BYTE) && hint <= 0;
     s.seekLandsAt = toTime ? static_cast<double>(target) / AV_TIME_BASE : -1.0;
     if (s.audioIndex >= 0) {
       s.audioQueue.Flush();
@@ -119,6 +144,7 @@ void ExecuteSeek(PlaybackState& s) {
     if (s.videoIndex >= 0) {
       HoldSound(s);
       s.videoQueue.Flush();
+      s.videoFlushSerial = s.seekSerial.load();
       s.videoQueue.PutFlushMarker();
       s.flushedAfterSeek = false;
       s.host.FrameReadyEvent().Reset();

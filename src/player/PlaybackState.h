@@ -15,6 +15,7 @@
 #include "player/AudioDevice.h"
 #include "engine/support/AVHandles.h"
 #include "player/LoopEvents.h"
+#include "engine/support/Signal.h"
 #include "player/PacketQueue.h"
 #include "player/PictureConverter.h"
 #include "player/PipelineHost.h"
@@ -38,6 +39,7 @@ struct PictureSlot {
   double pts = 0;           // presentation time, seconds
   double target = 0;        // when to show it, seconds of the relative clock
   int64_t pos = -1;         // byte position in the file
+  bool stale = false;       // queued before the flush of a seek asked for since; guarded by pictureLock
   FramePtr picture;         // planar YUV 4:2:0; written by the video thread while the slot is free
 };
 
@@ -58,6 +60,7 @@ struct PlaybackState {
 
   // Threads (started and joined by the opener and the closer).
   std::thread readThread, videoThread, refreshThread, subtitleThread;
+  Signal readEnded{false};   // set as the reading thread returns
 
   // Input: written by the reading thread before openResult becomes 1, read-only after.
   AVFormatContext* container = nullptr;  // owned by the reading thread
@@ -86,6 +89,10 @@ struct PlaybackState {
   std::atomic<bool> endReported{false};
   std::atomic<bool> afterSeek{false};
   std::atomic<bool> flushedAfterSeek{false};
+  // Seeks asked for, and the one whose flush is on its way to the video decoder: a flush
+  // of an earlier seek (or of the open) does not end the wait for the latest.
+  std::atomic<int> seekSerial{0};
+  std::atomic<int> videoFlushSerial{0};
   std::atomic<bool> pausedAtSeek{false};
   std::atomic<int> openPausedCount{0};
   std::atomic<bool> stepping{false};
@@ -93,6 +100,11 @@ struct PlaybackState {
   // key picture before it; what lies between is decoded but not played.
   std::atomic<double> seekLandsAt{-1};
   double pictureDropBefore = -1;   // video thread only
+  // The last picture decoded before the place a seek asked for: shown after all when
+  // the input ends first (a seek to the end, or past it). Video thread only.
+  FramePtr pictureBeforeTarget;
+  double pictureBeforeTargetPts = 0;
+  int64_t pictureBeforeTargetPos = -1;
   double soundDropBefore = -1;     // audio callback only
 
   // Audio. The stream fields are set before the device starts; the buffers belong to the callback.

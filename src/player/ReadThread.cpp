@@ -9,6 +9,8 @@
 #include "engine/support/UnicodeProtocol.h"
 #include "player/Pipeline.h"
 #include "player/PipelineStages.h"
+#include "player/ReadErrors.h"
+#include "player/StreamChoice.h"
 
 extern "C" {
 #include <libavutil/time.h>
@@ -39,7 +41,8 @@ bool OpenInput(PlaybackState& state, InputFormatPtr& input) {
   const int opened = OpenInputFormat(input, state.fileName, nullptr, &options);
   av_dict_free(&options);
   if (opened < 0) {
-    state.host.SetLastErrorText(ErrorText(state.fileName, opened));
+    // An open abandoned by its owner has nothing to say.
+    if (!state.abortRequest) state.host.SetLastErrorText(ErrorText(state.fileName, opened));
     return false;
   }
   AVFormatContext* raw = input.get();
@@ -64,12 +67,9 @@ bool OpenInput(PlaybackState& state, InputFormatPtr& input) {
 
   for (unsigned i = 0; i < raw->nb_streams; ++i) raw->streams[i]->discard = AVDISCARD_ALL;
   const bool video = !state.settings.disableVideo;
-  const int audioChoice =
-      state.settings.disableAudio ? -1 : av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-  const int videoChoice = video ? av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0) : -1;
-  const int subtitleChoice =
-      video ? av_find_best_stream(raw, AVMEDIA_TYPE_SUBTITLE, -1, videoChoice >= 0 ? videoChoice : -1, nullptr, 0)
-            : -1;
+  const int audioChoice = state.settings.disableAudio ? -1 : ChooseStream(*raw, AVMEDIA_TYPE_AUDIO);
+  const int videoChoice = video ? ChooseStream(*raw, AVMEDIA_TYPE_VIDEO) : -1;
+  const int subtitleChoice = video ? ChooseStream(*raw, AVMEDIA_TYPE_SUBTITLE) : -1;
   if (videoChoice >= 0) HoldSound(state);
   if (audioChoice >= 0) OpenStream(state, audioChoice);
   if (videoChoice >= 0) OpenStream(state, videoChoice);
@@ -94,6 +94,7 @@ bool QueuesFullEnough(const PlaybackState& state) {
 void ReadLoop(PlaybackState& state, AVFormatContext* input) {
   PacketPtr packet(av_packet_alloc());
   if (!packet) return;
+  ReadErrorTracker errors;
   while (!state.abortRequest) {
     const bool paused = state.paused;
     if (paused != state.lastPaused) {
@@ -120,7 +121,9 @@ void ReadLoop(PlaybackState& state, AVFormatContext* input) {
     state.reading = false;
     if (state.abortRequest) break;
     if (result < 0) {
-      if (result == AVERROR(EAGAIN)) {
+      const ReadFailure failure = errors.Classify(result, input->pb && input->pb->eof_reached,
+                                                  input->pb && input->pb->error < 0, input->pb ? avio_tell(input->pb) : -1);
+      if (failure == ReadFailure::Wait) {
         SleepMs(10);
         continue;
       }
@@ -133,12 +136,12 @@ void ReadLoop(PlaybackState& state, AVFormatContext* input) {
           state.host.ReportError("error #" + std::to_string(result) + " while reading file: " + state.fileName,
                                  false);
       }
-      // A damaged file may answer with an error of its own rather than the end of file;
-      // either way the input has ended, so what was read still plays to the end.
-      state.endOfFile = true;
+      // The end (or a reader that cannot go on) ends the input; what was read plays to the end.
+      if (failure == ReadFailure::End) state.endOfFile = true;
       SleepMs(100);
       continue;
     }
+    errors.Reset();
     if (packet->stream_index == state.audioIndex)
       state.audioQueue.Put(*packet);
     else if (packet->stream_index == state.videoIndex)
@@ -169,10 +172,8 @@ void RunReadThread(PlaybackState& state) {
   if (state.audioIndex >= 0) CloseStream(state, state.audioIndex);
   state.container = nullptr;
   input.reset();
-  if (!opened) {
-    if (state.loopEvents) state.loopEvents->Push(LoopEvent::Quit);
-    state.openResult = -2;
-  }
+  // A failed open has no event loop to end yet: its opener is still waiting for it.
+  if (!opened) state.openResult = -2;
 }
 
 }  // namespace quadrel

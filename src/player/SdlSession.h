@@ -17,8 +17,11 @@ class SdlSession {
 };
 
 // The drivers' names for the environment ("SDL_AUDIODRIVER", "SDL_VIDEODRIVER");
-// null leaves the environment's choice alone.
+// null stands for the default: the environment's own choice.
 const char* AudioDriverName(int driver);
 const char* VideoDriverName(int driver);
+// Sets both variables for the next start of SDL. The default puts back the value the
+// process was started with (or none), so a named driver chosen earlier does not stick.
+void ApplyDriverChoice(int audioDriver, int videoDriver);
 
 }  // namespace quadrel

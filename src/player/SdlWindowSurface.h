@@ -3,6 +3,7 @@
 // (quadrel-cli play without --headless). Made, drawn and pumped on the event loop thread.
 #include <SDL.h>
 
+#include "player/FFmpegHandles.h"
 #include "player/PlayerSurface.h"
 
 namespace quadrel {
@@ -18,7 +19,13 @@ class SdlWindowSurface final : public PlayerSurface {
   void Close() override;
 
  private:
+  // Copies the picture straight into the window's own pixels when they are 32-bit:
+  // a library conversion with vector code in place of SDL's pixel-by-pixel one.
+  bool PresentOnWindowPixels(const Bitmap24& picture);
   bool videoStarted_ = false;
+  bool useRenderer_ = false;   // the window's pixels are not 32-bit: SDL converts them
+  SwsPtr toWindow_;            // BGR24 to the window's 32-bit format
+  int toWindowFormat_ = -1;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;

@@ -74,6 +74,7 @@ bool BuildFilter(PlaybackState& s, VideoFilter& filter, const AVFrame& frame) {
 // waits for the sound of its time to be heard, in seconds.
 double StartSound(PlaybackState& s, double pts) {
   if (!s.soundHeldSince || s.audioIndex < 0) return 0;
+  if (!s.flushedAfterSeek) return 0;  // a picture of the place a seek leaves: its sound is not played
   ReleaseSound(s, pts);
   if (s.paused) return 0;
   const double giveUp = NowSeconds() + kSoundStartWait;
@@ -137,6 +138,7 @@ bool QueuePicture(PlaybackState& s, AVFrame& picture, double pts, int64_t pos) {
 
   guard.lock();
   slot.target = target;
+  slot.stale = !s.flushedAfterSeek;
   s.pictureWrite = (s.pictureWrite + 1) % kPictureSlots;
   ++s.pictureSize;
   s.pictureChanged.notify_all();
@@ -167,6 +169,10 @@ bool OutputPicture(PlaybackState& s, AVFrame& picture, double pts, int64_t pos) 
   return QueuePicture(s, picture, pts, pos);
 }
 
+void ForgetBeforeTarget(PlaybackState& s) {
+  if (s.pictureBeforeTarget) av_frame_unref(s.pictureBeforeTarget.get());
+}
+
 void FlushAfterSeek(PlaybackState& s) {
   avcodec_flush_buffers(s.videoCodec.get());
   std::unique_lock<std::mutex> guard(s.pictureLock);
@@ -180,7 +186,50 @@ void FlushAfterSeek(PlaybackState& s) {
   s.skipFrames = 1.0f;
   s.skipFramesIndex = 0;
   s.pictureDropBefore = s.seekLandsAt;
-  s.flushedAfterSeek = true;
+  ForgetBeforeTarget(s);
+  s.flushedAfterSeek = s.videoFlushSerial == s.seekSerial;
+}
+
+// Queues a filtered picture for the display; false when playback is closing.
+bool QueueFiltered(PlaybackState& s, AVFrame& filtered, double pts, int64_t pos) {
+  if (s.afterSeek && s.flushedAfterSeek) {
+    s.afterSeek = false;
+    s.pausedAtSeek = false;
+  }
+  if (!OutputPicture(s, filtered, pts, pos)) return false;
+  av_frame_unref(&filtered);
+  s.host.FrameReadyEvent().Set();
+  s.endReported = false;
+  if (s.openPausedCount > 0) {
+    if (s.openPausedCount >= 2) {
+      s.openPausedCount = 0;
+      s.host.PostState(psPause);
+    } else {
+      s.openPausedCount = s.openPausedCount + 1;
+    }
+  }
+  if (s.stepping) TogglePause(s);
+  return true;
+}
+
+// Keeps a picture that lies before the seek's place, in case no later one comes.
+void KeepBeforeTarget(PlaybackState& s, AVFrame& filtered, double pts, int64_t pos) {
+  if (!s.pictureBeforeTarget) s.pictureBeforeTarget.reset(av_frame_alloc());
+  if (!s.pictureBeforeTarget) return;
+  av_frame_unref(s.pictureBeforeTarget.get());
+  av_frame_move_ref(s.pictureBeforeTarget.get(), &filtered);
+  s.pictureBeforeTargetPts = pts;
+  s.pictureBeforeTargetPos = pos;
+}
+
+// The input ended before the seek's place: the last picture before it is the one to show.
+bool QueueKeptPicture(PlaybackState& s) {
+  if (!s.pictureBeforeTarget || !s.pictureBeforeTarget->buf[0]) return true;
+  s.pictureDropBefore = -1;
+  FramePtr kept(av_frame_alloc());
+  if (!kept) return true;
+  av_frame_move_ref(kept.get(), s.pictureBeforeTarget.get());
+  return QueueFiltered(s, *kept, s.pictureBeforeTargetPts, s.pictureBeforeTargetPos);
 }
 
 // Runs a decoded picture through the filter graph and queues what comes out;
@@ -199,26 +248,11 @@ bool FilterAndQueue(PlaybackState& s, VideoFilter& filter, AVFrame& decoded, AVF
     const double pts =
         filtered.pts == AV_NOPTS_VALUE ? 0 : static_cast<double>(filtered.pts) * av_q2d(s.videoStream->time_base);
     if (BeforeSeekTarget(s, filtered, pts)) {
-      av_frame_unref(&filtered);
+      KeepBeforeTarget(s, filtered, pts, pos);
       continue;
     }
-    if (s.afterSeek && s.flushedAfterSeek) {
-      s.afterSeek = false;
-      s.pausedAtSeek = false;
-    }
-    if (!OutputPicture(s, filtered, pts, pos)) return false;
-    av_frame_unref(&filtered);
-    s.host.FrameReadyEvent().Set();
-    s.endReported = false;
-    if (s.openPausedCount > 0) {
-      if (s.openPausedCount >= 2) {
-        s.openPausedCount = 0;
-        s.host.PostState(psPause);
-      } else {
-        s.openPausedCount = s.openPausedCount + 1;
-      }
-    }
-    if (s.stepping) TogglePause(s);
+    ForgetBeforeTarget(s);
+    if (!QueueFiltered(s, filtered, pts, pos)) return false;
   }
   return true;
 }
@@ -272,6 +306,7 @@ void RunVideoThread(PlaybackState& s) {
       if (KeepPicture(s) && !FilterAndQueue(s, filter, *decoded, *filtered)) return;
       av_frame_unref(decoded.get());
     }
+    if (end && !QueueKeptPicture(s)) return;
     if (end && !gotPicture) {
       ReleaseSound(s);  // no picture is coming: the sound plays on alone
       if (!s.endReported) s.host.UpdatePosition(s);

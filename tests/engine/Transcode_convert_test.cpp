@@ -206,20 +206,39 @@ TEST(Conversion, AHigherFrameRateKeepsTheWholeLength) {
 
 TEST(Conversion, AStartTimeBeginsWithThePictureOfThatTime) {
   // The seek lands on an earlier key picture; the pictures before 1 s are not shown.
-  test::ScratchDir dir;
-  TInputOptions input;
-  input.StartTime = 1000000;
-  TOutputOptions options;
-  options.VideoCodec = "libx264";
-  options.ExtOptions = "qp=0";  // lossless
-  options.DisableAudio = true;
-  options.RecordingTime = 1000000;
-  const auto outcome = test::Convert(test::MediaFile("clip_h264_aac.mp4"), dir.File("out.mp4"), options, input);
-  ASSERT_TRUE(outcome.finished) << outcome.openError << outcome.message;
-  EXPECT_EQ(test::ReadMediaFacts(dir.File("out.mp4")).video.packets, 30);
-  const test::Picture first = test::DecodePicture(dir.File("out.mp4"), 0);
-  ASSERT_FALSE(first.bgr.empty());
-  EXPECT_TRUE(first.bgr == test::DecodePicture(test::MediaFile("clip_h264_aac.mp4"), 30).bgr);  // at 1.001 s
+  // Containers without an index (MPEG-2 program streams) land by any picture's time,
+  // and decoding then starts at the next key picture: the seek must go back further.
+  struct Case {
+    const char* file;
+    int pictureAtOneSecond;  // the index of the picture shown at 1 s, counted from the file's first
+    int pictures;            // in one second
+  };
+  const Case cases[] = {
+      {"clip_h264_aac.mp4", 30, 30},  // 1.001 s
+      {"clip_mpeg2_sar16x15.mpg", 25, 25},
+      {"clip_mpeg4_mp3.avi", 24, 25},   // the encoder left out the picture at 0.04 s
+      {"clip_wmv2_wmav2.wmv", 24, 25},  // pictures from 0.046 s: the 25th is at 1.006 s
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    test::ScratchDir dir;
+    TInputOptions input;
+    input.StartTime = 1000000;
+    TOutputOptions options;
+    options.VideoCodec = "libx264";
+    options.ExtOptions = "qp=0";  // lossless
+    options.DisableAudio = true;
+    options.RecordingTime = 1000000;
+    const auto outcome = test::Convert(test::MediaFile(c.file), dir.File("out.mp4"), options, input);
+    ASSERT_TRUE(outcome.finished) << outcome.openError << outcome.message;
+    EXPECT_EQ(test::ReadMediaFacts(dir.File("out.mp4")).video.packets, c.pictures);
+    for (const int shift : {0, 5}) {  // the first picture, and one that a late start repeats in its place
+      const test::Picture out = test::DecodePicture(dir.File("out.mp4"), shift);
+      ASSERT_FALSE(out.bgr.empty());
+      EXPECT_TRUE(out.bgr == test::DecodePicture(test::MediaFile(c.file), c.pictureAtOneSecond + shift).bgr)
+          << "picture " << shift;
+    }
+  }
 }
 
 TEST(Conversion, TheFileDetailsReachEveryContainer) {

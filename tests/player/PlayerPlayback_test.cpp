@@ -213,6 +213,36 @@ TEST(PlayerPlayback, SeekLandsOnItsTimeEvenFarFromAKeyPicture) {
   h.player->Stop(true);
 }
 
+TEST(PlayerPlayback, ASeekRightAfterOpenStartsAtItsPictureInEveryContainer) {
+  // An MPEG-2 program stream has no index: its seek lands by any picture's time and
+  // decoding began at the next key picture, up to half a second late.
+  struct Case {
+    const char* file;
+    int64_t firstPicture;  // µs, the file's own start
+  };
+  const Case cases[] = {{"clip_mpeg2_sar16x15.mpg", 0}, {"clip_mpeg4_mp3.avi", 0},
+                        {"clip_h264_aac.mp4", 0},       {"clip_wmv2_wmav2.wmv", 46000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    PlayerHarness h;
+    ASSERT_TRUE(h.Open(test::MediaFile(c.file)));
+    h.player->Seek({}, false, 1000000);  // as quadrel-cli play --seek does
+    ASSERT_TRUE(test::PumpUntil([&] { return h.LastPosition() >= 1000000; }, 5s));
+    h.player->Pause();
+    test::PumpFor(100ms);
+    // Nothing of the start is reported once the seek was asked for.
+    for (const int64_t p : h.positions) EXPECT_GE(p, 900000) << ::testing::PrintToString(h.positions);
+    h.player->Seek({}, true, 1000000);
+    test::PumpFor(200ms);
+    int64_t pts = -1;
+    h.player->CurrentFrame(pts);
+    // A paused decoder may finish the packet it holds: up to two pictures past the place.
+    EXPECT_GE(pts, 980000 - c.firstPicture % 40000);
+    EXPECT_LE(pts, 1080000 + c.firstPicture % 40000);
+    h.player->Stop(true);
+  }
+}
+
 TEST(PlayerPlayback, SeekBeyondTheEndStopsAtTheEnd) {
   PlayerHarness h;
   ASSERT_TRUE(h.Open(test::MediaFile("clip_mpeg4_mp3.avi")));
