@@ -5,6 +5,7 @@
 #include "app/FolderRules.h"
 #include "batch/DestinationName.h"
 #include "batch/FormatSections.h"
+#include "batch/SourceFacts.h"
 #include "engine/TaskOptions.h"
 #include "engine/support/FFmpegLoader.h"
 #include "probe/AVProbe.h"
@@ -56,17 +57,16 @@ AddFilesResult AddFiles(JobList& jobs, TFFmpegEngine& engine, const AddFilesForm
       result.Skipped.push_back({path, engine.LastErrorText()});
       continue;
     }
-    TFileStreamInfo info;
-    if (TAVProbe* probe = engine.InputProbe(task, 0)) probe->GetFileStreamInfo(info);
-    const int64_t durationUs = info.Duration > 0 ? info.Duration : 0;
+    SourceFacts facts;
+    if (TAVProbe* probe = engine.InputProbe(task, 0)) facts = ReadSourceFacts(*probe);
 
     TlvFilesRecord record;
     record.AddIndex = index;
     record.SourceFile = path;
     record.DestFile = dest;
-    record.DurationSec = static_cast<int32_t>(durationUs / 1000000);
+    record.DurationSec = static_cast<int32_t>(facts.DurationUs / 1000000);
     record.ZoomMode = format.ZoomMode;
-    jobs.Append(std::move(record), durationUs);
+    jobs.Append(std::move(record), facts);
     ++result.Added;
 
     engine.RemoveTask(task);

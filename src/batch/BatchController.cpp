@@ -7,6 +7,7 @@
 #include "batch/DestinationName.h"
 #include "batch/FormatSections.h"
 #include "batch/OptionBuilder.h"
+#include "engine/FFmpegException.h"
 #include "engine/support/MainThread.h"
 #include "probe/AVProbe.h"
 
@@ -18,18 +19,6 @@ using Clock = std::chrono::steady_clock;
 
 int64_t MillisecondsSince(Clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-}
-
-SourcePicture PictureOf(TAVProbe& probe) {
-  SourcePicture picture;
-  TVideoStreamInfo video;
-  if (probe.VideoStreamCount() > 0 && probe.GetVideoStreamInfo(-1, video)) {
-    picture.HasVideo = true;
-    picture.Width = video.Width;
-    picture.Height = video.Height;
-    picture.VideoBitRate = std::max(video.BitRate, 0);
-  }
-  return picture;
 }
 
 }  // namespace
@@ -115,96 +104,97 @@ std::string BatchController::OutputFolder() {
   return UsableFolder(settings_, settings_key::kOutPutDir);
 }
 
-bool BatchController::Start() {
-  if (running_) return false;
-  ApplyPriority();
-  const int checked = jobs_.CheckedCount();
-  if (checked == 0) {
-    ShowWarning(kNoCheckedFileText);
-    return false;
+PlanFormat BatchController::CurrentPlanFormat() {
+  PlanFormat format;
+  format.Code = CurrentFormatCode();
+  format.FileExt = ReadFileExt(formatFile_, format.Code);
+  format.Sections = CurrentFormatSections(settings_.Ini(), formatFile_, format.Code);
+  format.ZoomMode = overrides_.ZoomMode.empty() ? ReadZoomMode(settings_.Ini(), format.Code) : overrides_.ZoomMode;
+  format.OutputFolder = OutputFolder();
+  return format;
+}
+
+std::vector<PlanSource> BatchController::CheckedSources() {
+  std::vector<PlanSource> sources;
+  for (int row = 0; row < jobs_.Count(); ++row) {
+    if (!jobs_.Checked(row)) continue;
+    PlanSource& source = sources.emplace_back();
+    source.Row = row;
+    source.Job = jobs_.Record(row);
+    source.Job.SourceFile = jobs_.Caption(row);
+    source.Facts = jobs_.Facts(row);
+    if (source.Facts.Known) continue;
+    // A row added without its facts: read them now and keep them.
+    TAVProbe& probe = engine_.Probe();
+    if (probe.LoadFile(source.Job.SourceFile)) {
+      source.Facts = ReadSourceFacts(probe);
+      jobs_.SetFacts(row, source.Facts);
+    } else {
+      source.Problem = probe.LastErrorText();
+    }
+    probe.CloseFile();
   }
+  return sources;
+}
+
+BatchPlan BatchController::MakePlan() {
+  return PlanBatch(CheckedSources(), CurrentPlanFormat(), [] { return AskQuestion(kAskDefaultSizeText, "Warning"); });
+}
+
+void BatchController::ClearRun() {
+  plan_ = {};
   taskRows_.clear();
-  taskRows_.reserve(checked);
   results_.clear();
   resultOfTask_.clear();
   taskStart_.clear();
+}
+
+bool BatchController::Start() {
+  if (running_) return false;
+  ApplyPriority();
+  if (jobs_.CheckedCount() == 0) {
+    ShowWarning(kNoCheckedFileText);
+    return false;
+  }
+  ClearRun();
   if (OnBeforeStart) OnBeforeStart();
   engine_.ClearTasks();
-
-  std::set<std::string> reserved;  // destinations handed out in this batch
-  TAVProbe& probe = engine_.Probe();
-  for (int row = 0; row < jobs_.Count(); ++row) {
-    if (!jobs_.Checked(row)) continue;
-    TlvFilesRecord& job = jobs_.Record(row);
-    BatchJobResult result;
-    result.Row = row;
-    result.SourceFile = jobs_.Caption(row);
-
-    TInputOptions input;
-    input.FileName = jobs_.Caption(row);
-    if (!probe.LoadFile(input.FileName)) {
-      // The source can no longer be read: skip it, as Add does.
-      result.Failed = true;
-      result.Message = probe.LastErrorText();
-      results_.push_back(std::move(result));
-      continue;
-    }
-    input.FileFormat = probe.ForcedFormat();
-    if (job.TrimStart >= 0) input.StartTime = job.TrimStart;
-
-    const int code = CurrentFormatCode();
-    const FormatSections sections = CurrentFormatSections(settings_.Ini(), formatFile_, code);
-    const std::string ext = ReadFileExt(formatFile_, code);
-    lastOutputFolder_ = OutputFolder();
-    const std::string dest = DestinationName(lastOutputFolder_, probe.SourceFileName(), "." + ext, reserved);
-    reserved.insert(dest);
-    result.DestFile = dest;
-    job.ZoomMode = overrides_.ZoomMode.empty() ? ReadZoomMode(settings_.Ini(), code) : overrides_.ZoomMode;
-
-    TOutputOptions output;
-    output.FileName = dest;
-    if (job.TrimDuration > 0) output.RecordingTime = job.TrimDuration;
-    if (HasCrop(job)) {
-      output.CropTop = job.CropTop;
-      output.CropBottom = job.CropBottom;
-      output.CropLeft = job.CropLeft;
-      output.CropRight = job.CropRight;
-    }
-    const SourcePicture picture = PictureOf(probe);
-    try {
-      BuildOptions(job, sections, picture, output, input,
-                   [] { return AskQuestion(kAskDefaultSizeText, "Warning"); });
-    } catch (...) {
-      probe.CloseFile();
-      throw;
-    }
-
-    const int task = engine_.AddTask(input.FileName, input);
-    if (task < 0) {
-      result.Failed = true;
-      result.Message = engine_.LastErrorText();
-      results_.push_back(std::move(result));
-      probe.CloseFile();
-      continue;
-    }
-    output.CustomHook = !IsEffectFree(job);
-    if (!engine_.SetOutputFile(task, dest, output)) {
-      // The task then ends with "At least one output file must be specified";
-      // keep the reason the output could not be opened.
-      result.Message = engine_.LastErrorText();
-    }
-    probe.CloseFile();
-
-    result.TaskIndex = task;
-    result.Started = true;
-    if (static_cast<int>(taskRows_.size()) <= task) taskRows_.resize(task + 1, -1);
-    taskRows_[task] = row;
-    if (static_cast<int>(resultOfTask_.size()) <= task) resultOfTask_.resize(task + 1, -1);
-    resultOfTask_[task] = static_cast<int>(results_.size());
-    results_.push_back(std::move(result));
+  plan_ = MakePlan();
+  lastOutputFolder_ = plan_.OutputFolder;
+  for (const PlannedJob& job : plan_.Jobs) {
+    jobs_.Record(job.Row).ZoomMode = job.ZoomMode;
+    // The format's stored options are wrong: the batch ends at this job.
+    if (job.OptionError) throw FFmpegException(job.Problems.front());
+    AddPlannedTask(job);
   }
   taskStart_.assign(taskRows_.size(), Clock::time_point{});
   return !taskRows_.empty();
+}
+
+void BatchController::AddPlannedTask(const PlannedJob& job) {
+  BatchJobResult result;
+  result.Row = job.Row;
+  result.SourceFile = job.SourceFile;
+  result.DestFile = job.DestFile;
+  const int task = job.Runs() ? engine_.AddTask(job.Input.FileName, job.Input) : -1;
+  if (task < 0) {
+    result.Failed = true;
+    result.Message = job.Runs() ? engine_.LastErrorText() : job.Problems.front();
+    results_.push_back(std::move(result));
+    return;
+  }
+  if (!engine_.SetOutputFile(task, job.DestFile, job.Output)) {
+    // The task then ends with "At least one output file must be specified";
+    // keep the reason the output could not be opened.
+    result.Message = engine_.LastErrorText();
+  }
+  result.TaskIndex = task;
+  result.Started = true;
+  if (static_cast<int>(taskRows_.size()) <= task) taskRows_.resize(task + 1, -1);
+  taskRows_[task] = job.Row;
+  if (static_cast<int>(resultOfTask_.size()) <= task) resultOfTask_.resize(task + 1, -1);
+  resultOfTask_[task] = static_cast<int>(results_.size());
+  results_.push_back(std::move(result));
 }
 
 void BatchController::Begin(BatchProgressView& view, int tasksAtOnce) {

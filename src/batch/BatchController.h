@@ -15,6 +15,7 @@
 
 #include "app/IniFile.h"
 #include "app/SettingsStore.h"
+#include "batch/BatchPlan.h"
 #include "batch/BatchProgress.h"
 #include "batch/JobList.h"
 #include "engine/EngineEvents.h"
@@ -74,6 +75,11 @@ class BatchController {
   // are skipped (see Results()). An option error (FFmpegException) ends Start at
   // that job and reaches the caller.
   bool Start();
+  // What Start would do with the checked rows, without touching the engine (a
+  // dry run). Sources whose facts were never learned are read here, once.
+  BatchPlan MakePlan();
+  // The plan of the last Start.
+  const BatchPlan& Plan() const { return plan_; }
   // The progress window is shown: converts the task list, at most tasksAtOnce at
   // a time (the application uses 1).
   void Begin(BatchProgressView& view, int tasksAtOnce = 1);
@@ -100,6 +106,10 @@ class BatchController {
 
  private:
   void ApplyPriority();
+  PlanFormat CurrentPlanFormat();
+  std::vector<PlanSource> CheckedSources();
+  void ClearRun();
+  void AddPlannedTask(const PlannedJob& job);
   void HandleProgress(const TProgressInfo& info);
   void HandlePreview(const TPreviewInfo& info);
   void QueueTermination(const TTerminateInfo& info);
@@ -117,6 +127,7 @@ class BatchController {
   JobHookHandler hook_;  // read by the worker threads; set only while no batch runs
 
   // Main thread only.
+  BatchPlan plan_;
   std::vector<int> taskRows_;
   std::vector<int> resultOfTask_;  // task index -> index into results_
   std::vector<BatchJobResult> results_;

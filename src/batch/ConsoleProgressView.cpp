@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <ostream>
 
+#include "batch/TerminalText.h"
+
 namespace quadrel {
 
 std::string ClockText(int64_t ms) {
@@ -18,8 +20,14 @@ std::string ClockText(int64_t ms) {
   return text;
 }
 
-ConsoleProgressView::ConsoleProgressView(std::ostream& out, bool terminal, bool openFolderAfter, bool shutDownAfter)
-    : out_(out), terminal_(terminal), openFolder_(openFolderAfter), shutDown_(shutDownAfter) {}
+ConsoleProgressView::ConsoleProgressView(std::ostream& out, bool terminal, bool openFolderAfter, bool shutDownAfter,
+                                         std::size_t columns)
+    : out_(out), terminal_(terminal), openFolder_(openFolderAfter), shutDown_(shutDownAfter), columns_(columns) {}
+
+std::string ConsoleProgressView::Fitted(const std::string& line) const {
+  // The last column stays free: a line that fills it makes some terminals wrap.
+  return columns_ > 1 ? FitText(line, columns_ - 1) : line;
+}
 
 std::string ConsoleProgressView::FormatLine(const BatchProgress& p) {
   const std::string name = std::filesystem::path(p.Caption).filename().string();
@@ -30,14 +38,12 @@ std::string ConsoleProgressView::FormatLine(const BatchProgress& p) {
     line += "[" + std::string(filled, '#') + std::string(kWidth - filled, '.') + "] ";
     line += std::to_string(p.Percent) + "%";
   } else {
-    line += "[ length unknown   ] --%";
+    line += ClockText(p.CurrentDuration / 1000) + " converted";
   }
   line += "  " + ClockText(p.ElapsedMs) + " elapsed";
   if (p.Percent > 0 && p.Percent < 100) {
     const int64_t left = p.ElapsedMs * (100 - p.Percent) / p.Percent;
     line += "  " + ClockText(left) + " left";
-  } else if (p.Percent < 0) {
-    line += "  --:-- left";
   }
   return line;
 }
@@ -81,7 +87,7 @@ void ConsoleProgressView::JobEnded(const BatchJobResult& result) {
     // The finished job's line stays above the lines of the running ones.
     if (drawnLines_ > 0) out_ << "\x1b[" << drawnLines_ << "F\x1b[J";
     drawnLines_ = 0;
-    out_ << line << '\n';
+    out_ << Fitted(line) << '\n';
     Redraw();
   } else {
     out_ << line << '\n' << std::flush;
@@ -96,7 +102,7 @@ void ConsoleProgressView::BatchEnded() {
 
 void ConsoleProgressView::Redraw() {
   if (drawnLines_ > 0) out_ << "\x1b[" << drawnLines_ << "F";
-  for (const auto& [task, p] : running_) out_ << "\x1b[2K" << FormatLine(p) << '\n';
+  for (const auto& [task, p] : running_) out_ << "\x1b[2K" << Fitted(FormatLine(p)) << '\n';
   out_ << "\x1b[J" << std::flush;
   drawnLines_ = static_cast<int>(running_.size());
 }

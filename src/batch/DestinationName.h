@@ -2,6 +2,7 @@
 // The destination-naming rule: folder + source name without its extension +
 // "_(new)", or "_(new_" n ")" for the first n = 1, 2, ... whose file does not
 // exist, + ending (".mp4" at conversion time, "_ipod.mp4" when a file is added).
+#include <functional>
 #include <set>
 #include <string>
 
@@ -13,5 +14,13 @@ namespace quadrel {
 // either output file is written.
 std::string DestinationName(const std::string& folder, const std::string& sourceFile, const std::string& ending,
                             const std::set<std::string>& reserved = {});
+
+// Whether a name is taken; the plain form asks the file system.
+using NameTaken = std::function<bool(const std::string& path)>;
+std::string DestinationName(const std::string& folder, const std::string& sourceFile, const std::string& ending,
+                            const std::set<std::string>& reserved, const NameTaken& taken);
+
+// The file system's answer: anything at path, a dangling link included, takes the name.
+bool NameTakenOnDisk(const std::string& path);
 
 }  // namespace quadrel

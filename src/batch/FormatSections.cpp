@@ -2,6 +2,7 @@
 
 #include "catalogue/FormatCatalogue.h"
 #include "catalogue/FormatKeys.h"
+#include "catalogue/FormatProfileStore.h"
 
 namespace quadrel {
 
@@ -10,7 +11,7 @@ std::string ReadFileExt(const TIniFile& formatFile, int code) {
 }
 
 std::string ReadZoomMode(const TIniFile& settingsFile, int code) {
-  return settingsFile.ReadString(FormatSection(code), format_key::kParaZoom, "lbox");
+  return StoredFormatValue(settingsFile, code, format_key::kParaZoom, "lbox");
 }
 
 FormatSections CurrentFormatSections(const TIniFile& settingsFile, const TIniFile& formatFile, int code) {
@@ -19,8 +20,8 @@ FormatSections CurrentFormatSections(const TIniFile& settingsFile, const TIniFil
       [formatFile, section](const std::string& key, const std::string& def) {
         return formatFile.ReadString(section, key, def);
       },
-      [settingsFile, section](const std::string& key, const std::string& def) {
-        return settingsFile.ReadString(section, key, def);
+      [settingsFile, code](const std::string& key, const std::string& def) {
+        return StoredFormatValue(settingsFile, code, key, def);
       },
   };
 }

@@ -5,11 +5,19 @@
 namespace quadrel {
 
 int JobList::Append(TlvFilesRecord record, int64_t durationUs) {
+  SourceFacts facts;  // not known: the batch learns them when it starts
+  facts.DurationUs = durationUs;
+  return Append(std::move(record), facts);
+}
+
+int JobList::Append(TlvFilesRecord record, const SourceFacts& facts) {
   auto row = std::make_unique<Row>();
+  const int64_t durationUs = facts.DurationUs;
   const int64_t seconds = durationUs > 0 ? durationUs / 1000000 : 0;
   row->Length = std::to_string(seconds);
   row->TrimmedLength = row->Length;
   row->Record = std::move(record);
+  row->Facts = facts;
   rows_.push_back(std::move(row));
   if (rows_.size() == 1) hasColumns_ = true;
   RowsChanged();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "batch/JobRecord.h"
+#include "batch/SourceFacts.h"
 
 namespace quadrel {
 
@@ -43,6 +44,9 @@ class JobList {
   // source duration in microseconds; the first row puts the columns back.
   // Returns the new row.
   int Append(TlvFilesRecord record, int64_t durationUs);
+  // The same with what was learned of the source when it was added (its
+  // duration is facts.DurationUs); the batch plans the row from these.
+  int Append(TlvFilesRecord record, const SourceFacts& facts);
   // A row with exactly this caption exists.
   bool Contains(const std::string& caption) const;
 
@@ -52,6 +56,9 @@ class JobList {
   TlvFilesRecord& Record(int row) { return rows_.at(row)->Record; }
   const TlvFilesRecord& Record(int row) const { return rows_.at(row)->Record; }
   int CheckedCount() const;
+  // What was learned of the row's source when it was added.
+  const SourceFacts& Facts(int row) const { return rows_.at(row)->Facts; }
+  void SetFacts(int row, const SourceFacts& facts) { rows_.at(row)->Facts = facts; }
 
   // The text of a cell: the full source path, the length and trimmed length in
   // whole seconds, the file name of the add-time destination, the progress.
@@ -83,6 +90,7 @@ class JobList {
  private:
   struct Row {
     TlvFilesRecord Record;
+    SourceFacts Facts;
     bool Checked = true;
     std::string Length;
     std::string TrimmedLength;

@@ -138,10 +138,13 @@ struct Size {
 
 Size TargetSize(const std::string& text, const SourcePicture& source, const std::string& videoCodec,
                 const AskDefaultSize& askDefaultSize) {
-  if (text == kAsSource) return {source.Width, source.Height};
+  // The source's own size is its size on screen, so pixels that are not square
+  // keep the picture's shape.
+  const Size own{source.DisplayWidth(), source.Height};
+  if (text == kAsSource) return own;
   const auto x = text.find('x');
   if (x != std::string::npos && x != 0 && x != text.size() - 1) {
-    Size size{source.Width, source.Height};
+    Size size = own;
     if (auto w = ParseInteger(std::string_view(text).substr(0, x)); w && *w >= INT32_MIN && *w <= INT32_MAX)
       size.W = static_cast<int>(*w);
     if (auto h = ParseInteger(std::string_view(text).substr(x + 1)); h && *h >= INT32_MIN && *h <= INT32_MAX)
@@ -154,7 +157,7 @@ Size TargetSize(const std::string& text, const SourcePicture& source, const std:
     return size;
   }
   if (askDefaultSize && askDefaultSize()) return {320, 240};
-  return {source.Width, source.Height};
+  return own;
 }
 
 std::string Num(int v) { return std::to_string(v); }
@@ -170,7 +173,7 @@ void ApplyJobCrop(const TlvFilesRecord& job, TOutputOptions& out) {
 
 // Letterbox: scale into the target keeping the picture's shape, pad with bars.
 std::string Letterbox(const TlvFilesRecord& job, const SourcePicture& source, Size target, TOutputOptions& out) {
-  const LetterboxBars bars = ComputeLetterboxBars(source.Width, source.Height, target.W, target.H);
+  const LetterboxBars bars = ComputeLetterboxBars(source.DisplayWidth(), source.Height, target.W, target.H);
   const int innerW = target.W - bars.Left - bars.Right;
   const int innerH = target.H - bars.Top - bars.Bottom;
   const std::string pad = "pad=" + Num(target.W) + ":" + Num(target.H) + ":" + Num(bars.Left) + ":" + Num(bars.Top);
@@ -191,15 +194,16 @@ std::string Letterbox(const TlvFilesRecord& job, const SourcePicture& source, Si
 void PanAndScan(const TlvFilesRecord& job, const SourcePicture& source, Size target, TOutputOptions& out) {
   const int cw = source.Width - job.CropLeft - job.CropRight;
   const int ch = source.Height - job.CropTop - job.CropBottom;
+  const long long num = std::max(source.PixelAspectNum, 1), den = std::max(source.PixelAspectDen, 1);
   if (cw > 0 && ch > 0) {
-    // Compare cw/ch with 4/3 exactly: 3*cw against 4*ch.
-    const long long wide = 3LL * cw - 4LL * ch;
+    // Compare the shape on screen, (cw * num / den) / ch, with 4/3 exactly.
+    const long long wide = 3LL * cw * num - 4LL * ch * den;
     if (wide > 0) {
-      const int keep = static_cast<int>(std::llround(ch * 4.0 / 3.0));
+      const int keep = static_cast<int>(std::llround(ch * 4.0 / 3.0 * den / num));
       const int side = EvenDown((cw - keep) / 2);
       out.CropLeft = out.CropRight = job.CropLeft + side;
     } else if (wide < 0) {
-      const int keep = static_cast<int>(std::llround(cw * 3.0 / 4.0));
+      const int keep = static_cast<int>(std::llround(cw * 3.0 / 4.0 * num / den));
       const int side = EvenDown((ch - keep) / 2);
       out.CropTop = out.CropBottom = job.CropTop + side;
     }
@@ -249,7 +253,8 @@ void BuildVideo(const TlvFilesRecord& job, const std::string& format, const Sect
   if (zoom == "full") {
     if (HasCrop(job)) ApplyJobCrop(job, out);
     out.FrameSize = Num(target.W) + "x" + Num(target.H);
-    out.AspectRatio = Num(target.W) + ":" + Num(target.H);
+    // A DV frame is shown 4:3 whatever its pixel count.
+    out.AspectRatio = out.VideoCodec == "dvvideo" ? "4:3" : Num(target.W) + ":" + Num(target.H);
   } else if (zoom == "lbox") {
     filter = Letterbox(job, source, target, out);
   } else if (zoom == "pan") {
@@ -262,8 +267,13 @@ void BuildVideo(const TlvFilesRecord& job, const std::string& format, const Sect
   // The DV encoder takes only the pixel format of its DV profile: 4:1:1 for the
   // 480-line pictures, 4:2:0 for the 576-line ones. A source in any other format
   // would otherwise reach it unchanged and be refused.
-  if (out.VideoCodec == "dvvideo") {
-    const std::string line = std::string("pix_fmt=") + (target.H == 480 ? "yuv411p" : "yuv420p");
+  // H.264 and MPEG-4 get 8-bit 4:2:0, the one form every player of them reads
+  // (a 10-bit or 4:2:2 source would otherwise keep its own).
+  std::string pixelFormat;
+  if (out.VideoCodec == "dvvideo") pixelFormat = target.H == 480 ? "yuv411p" : "yuv420p";
+  else if (out.VideoCodec == "libx264" || out.VideoCodec == "mpeg4" || out.VideoCodec == "libxvid") pixelFormat = "yuv420p";
+  if (!pixelFormat.empty()) {
+    const std::string line = "pix_fmt=" + pixelFormat;
     out.ExtOptions = out.ExtOptions.empty() ? line : out.ExtOptions + "\n" + line;
   }
 }

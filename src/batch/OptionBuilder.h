@@ -6,6 +6,7 @@
 #include <string>
 
 #include "batch/JobRecord.h"
+#include "batch/SourceFacts.h"
 #include "engine/TaskOptions.h"
 
 namespace quadrel {
@@ -18,14 +19,6 @@ using SectionReader = std::function<std::string(const std::string& key, const st
 struct FormatSections {
   SectionReader Format;
   SectionReader Settings;
-};
-
-// What the builder needs of the source: its first video stream, if any.
-struct SourcePicture {
-  bool HasVideo = false;
-  int Width = 0;
-  int Height = 0;
-  int VideoBitRate = 0;  // bits per second
 };
 
 // Asked when the stored frame size cannot be read; true takes 320x240, false the

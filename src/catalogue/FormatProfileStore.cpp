@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "app/GlobalObject.h"
 #include "catalogue/FormatCatalogue.h"
+#include "platform/ConfigFolder.h"
 
 namespace quadrel {
 
@@ -18,6 +20,13 @@ int FormatProfileStore::DefaultPosition(int code, const char* positionKey) const
 }
 std::string FormatProfileStore::Value(int code, const char* key, const std::string& def) const {
   return ini_.ReadString(FormatSection(code), key, def);
+}
+
+std::string StoredFormatValue(const TIniFile& settingsFile, int code, const std::string& key, const std::string& def) {
+  const std::string section = FormatSection(code);
+  if (settingsFile.ValueExists(section, key)) return settingsFile.ReadString(section, key, def);
+  const TIniFile shipped(platform::ShippedDataFolder() + kSettingsFileName);
+  return shipped.ReadString(section, key, def);
 }
 
 bool ListApplies(const std::string& list, bool emptyMeansNull) {

@@ -28,6 +28,12 @@ class FormatProfileStore {
   TIniFile ini_;
 };
 
+// The user's value of key in code's section of the settings file. Where that
+// file lacks it (a section or file that is missing or cannot be read) the value
+// is the shipped settings file's, as a first start would store it, and def only
+// when neither holds it: a damaged settings file never empties a format.
+std::string StoredFormatValue(const TIniFile& settingsFile, int code, const std::string& key, const std::string& def);
+
 // True when the list value names choices: not "null", and for the lists where
 // an empty value means the same (encoders, audio bit rate, sample rate, channel,
 // volume) not empty either.

@@ -15,10 +15,15 @@ struct Command {
   const char* name;
   const char* usage;    // one line: arguments after the subcommand name
   CommandFn run;
+  const char* about;    // what it does, with its exit statuses (its --help)
+  bool ownHelp;         // the command prints its own --help
 };
 
 // Every subcommand, in the order the usage text lists them (CommandTable.cpp).
 std::span<const Command> Commands();
+
+// "usage: ..." and the command's about text.
+void PrintCommandHelp(const Command& command, std::ostream& to);
 
 // The whole program: dispatches argv[1] to its subcommand.
 int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err);

@@ -9,6 +9,7 @@ int RunFormatsCommand(const CommandArgs& args, std::ostream& out, std::ostream& 
 int RunProbeCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
 int RunEngineCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
 int RunConvertCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
+int RunSettingsCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
 int RunPlayCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
 
 }  // namespace quadrel::cli

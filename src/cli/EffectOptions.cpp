@@ -211,8 +211,9 @@ const char* EffectOptionsUsage() {
          "Layer options (after --text or --image, for that layer):\n"
          "  --at X,Y               top-left corner in picture pixels (default: centred)\n"
          "  --seconds START-END    whole seconds of input time, inclusive (default: the whole file)\n"
-         "  --opacity 0..255       default 125\n"
-         "  --font FACE  --size POINTS (default 26)  --bold  --italic\n"
+         "  --opacity 0..255       default 125, as the effects dialog starts a layer: the layer is\n"
+         "                         mixed about half and half with the picture; 255 draws it solid\n"
+         "  --font FACE (default Arial)  --size POINTS (default 26)  --bold  --italic\n"
          "  --color RRGGBB (default 0000FF)  --background RRGGBB (default none)\n";
 }
 

@@ -17,6 +17,17 @@ constexpr std::array<std::string_view, 31> kFlagOptions = {
     "newvideo", "newsubtitle", "y", "L", "h", "version", "formats", "codecs", "bsfs", "protocols", "filters",
 };
 
+// The short forms users type today, as the names they stand for.
+std::string OptionName(const std::string& typed) {
+  static constexpr std::pair<std::string_view, std::string_view> kShortForms[] = {
+      {"c:v", "vcodec"}, {"c:a", "acodec"}, {"codec:v", "vcodec"}, {"codec:a", "acodec"},
+      {"b:v", "b"},      {"b:a", "ab"},     {"c:s", "scodec"},     {"codec:s", "scodec"},
+  };
+  for (const auto& [form, name] : kShortForms)
+    if (typed == form) return std::string(name);
+  return typed;
+}
+
 void AppendLine(std::string& text, const std::string& name, const std::string& value) {
   if (!text.empty()) text += '\n';
   text += name;
@@ -95,7 +106,7 @@ std::optional<EngineArguments> ParseEngineArguments(const std::vector<std::strin
       result.input = *value;
       haveInput = true;
     } else if (arg.size() > 1 && arg[0] == '-' && arg[1] != '-') {
-      const std::string name = arg.substr(1);
+      const std::string name = OptionName(arg.substr(1));
       std::string value = "1";
       if (!IsFlagOption(name)) {
         const std::string* v = next("a value");

@@ -2,7 +2,6 @@
 // file through the engine component, the way the application runs a job.
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -11,40 +10,27 @@
 #include "cli/Command.h"
 #include "cli/Commands.h"
 #include "cli/EngineArguments.h"
+#include "cli/ConvertSummary.h"
 #include "cli/EngineProgressLine.h"
+#include "cli/InterruptSignals.h"
+#include "engine/OptionTable.h"
 #include "engine/FFmpegEngine.h"
 #include "engine/TaskOptions.h"
 #include "engine/support/FFLogger.h"
 #include "engine/support/FFmpegLoader.h"
 #include "engine/support/MainThread.h"
+#include "engine/support/FFUtils.h"
+#include "probe/AVProbe.h"
+
+extern "C" {
+#include <libavutil/parseutils.h>
+}
 
 namespace quadrel::cli {
 namespace {
 
 constexpr const char* kUsage =
     "usage: quadrel-cli engine [INPUT OPTIONS] -i INPUT [OUTPUT OPTIONS] OUTPUT [--threads N] [--quiet] [--log LEVEL]\n";
-
-volatile std::sig_atomic_t interrupted = 0;
-
-void OnInterrupt(int) { interrupted = 1; }
-
-// Ctrl+C asks for a clean stop while a conversion runs; the previous handler comes back after.
-class InterruptGuard {
- public:
-  InterruptGuard() {
-    interrupted = 0;
-    struct sigaction action {};
-    action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &previous_);
-  }
-  ~InterruptGuard() { sigaction(SIGINT, &previous_, nullptr); }
-  InterruptGuard(const InterruptGuard&) = delete;
-  InterruptGuard& operator=(const InterruptGuard&) = delete;
-
- private:
-  struct sigaction previous_ {};
-};
 
 // Sends the log collector's lines to err while the command runs.
 class LogToStream {
@@ -88,6 +74,43 @@ struct RunReport {
   std::atomic<bool> allDone{false};
 };
 
+// The first option that would not take, as a usage error text; empty when all would.
+std::string OptionProblem(const EngineArguments& arguments) {
+  for (const std::string* text : {&arguments.inputOptions, &arguments.outputOptions}) {
+    for (const auto& [name, value] : ParseOptionText(*text)) {
+      if (name.empty()) continue;
+      if (std::string problem = CheckOption(name, value); !problem.empty()) return problem;
+    }
+  }
+  return {};
+}
+
+// The input's start time ("-ss") in microseconds, 0 when none is given.
+int64_t StartTime(const EngineArguments& arguments) {
+  int64_t start = 0;
+  for (const auto& [name, value] : ParseOptionText(arguments.inputOptions)) {
+    if (name == "ss" && av_parse_time(&start, value.c_str(), 1) < 0) start = 0;
+  }
+  return start;
+}
+
+// A start past the input's end would write a file with nothing in it.
+std::string StartProblem(TFFmpegEngine& engine, int32_t task, const EngineArguments& arguments) {
+  TFileStreamInfo info;
+  TAVProbe* probe = engine.InputProbe(task, 0);
+  const int64_t start = StartTime(arguments);
+  if (start <= 0 || !probe || !probe->GetFileStreamInfo(info) || info.Duration <= 0 || start < info.Duration) return {};
+  return "-ss " + TimeText(start) + " starts after the end of the input (" + TimeText(info.Duration) +
+         "): there is nothing to convert.";
+}
+
+// True when the output holds at least one stream with some length.
+bool HoldsSomething(const std::string& file) {
+  TAVProbe probe;
+  TFileStreamInfo info;
+  return probe.LoadFile(file) && probe.StreamCount() > 0 && probe.GetFileStreamInfo(info) && info.Duration > 0;
+}
+
 }  // namespace
 
 int RunEngineCommand(const CommandArgs& args, std::ostream& out, std::ostream& err) {
@@ -112,11 +135,19 @@ int RunEngineCommand(const CommandArgs& args, std::ostream& out, std::ostream& e
     err << engine.LastErrorText() << '\n';
     return kExitFailed;
   }
+  if (const std::string problem = OptionProblem(*parsed); !problem.empty()) {
+    err << "quadrel-cli engine: " << problem << '\n' << kUsage;
+    return kExitUsage;
+  }
   TInputOptions input;
   input.ExtOptions = parsed->inputOptions;
   const int32_t task = engine.AddTask(parsed->input, input);
   if (task < 0) {
     err << engine.LastErrorText() << '\n';
+    return kExitFailed;
+  }
+  if (const std::string problem = StartProblem(engine, task, *parsed); !problem.empty()) {
+    err << "quadrel-cli engine: " << problem << '\n';
     return kExitFailed;
   }
   TOutputOptions output;
@@ -127,6 +158,7 @@ int RunEngineCommand(const CommandArgs& args, std::ostream& out, std::ostream& e
   }
 
   RunReport report;
+  bool interrupted = false;
   const auto started = std::chrono::steady_clock::now();
   bool lineShown = false;
   // Progress arrives on this (the main) thread while the worker waits.
@@ -152,17 +184,18 @@ int RunEngineCommand(const CommandArgs& args, std::ostream& out, std::ostream& e
   };
 
   {
-    InterruptGuard interruptGuard;
+    InterruptSignals signals;
     engine.StartTask(1);
     bool stopping = false;
     while (!report.allDone.load()) {
-      if (interrupted && !stopping) {
+      if (InterruptSignals::Received() && !stopping) {
         stopping = true;
         engine.Stop(true);
       }
       MainThread().WaitAndProcessMessages(std::chrono::milliseconds(50));
     }
     ProcessPendingMessages();
+    interrupted = InterruptSignals::Received();
   }
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
 
@@ -184,11 +217,18 @@ int RunEngineCommand(const CommandArgs& args, std::ostream& out, std::ostream& e
     }
   }
   if (interrupted) {
-    err << "Stopped: " << parsed->output << " holds what was converted until then.\n";
-    return kExitFailed;
+    if (HoldsSomething(parsed->output)) {
+      err << "Stopped: " << parsed->output << " holds what was converted until then.\n";
+    } else {
+      std::error_code ignored;
+      std::filesystem::remove(parsed->output, ignored);
+      err << "Stopped before anything was converted; no output file was kept.\n";
+    }
+    return kExitInterrupted;
   }
   if (report.result.Finished) return kExitOk;
-  err << (report.result.Exception ? report.result.ExceptionMsg : std::string("The conversion did not finish."))
+  err << (report.result.Exception ? ReasonInPlainWords(report.result.ExceptionMsg)
+                                  : std::string("The conversion did not finish."))
       << '\n';
   return kExitFailed;
 }

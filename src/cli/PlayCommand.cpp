@@ -27,6 +27,7 @@ struct PlayArguments {
   double seekSeconds = -1;
   double pauseAtSeconds = -1;
   std::string snapshot;
+  bool quiet = false;
 };
 
 int ParseArguments(const CommandArgs& args, PlayArguments& a, std::ostream& out, std::ostream& err) {
@@ -35,6 +36,8 @@ int ParseArguments(const CommandArgs& args, PlayArguments& a, std::ostream& out,
   app.add_flag("--headless", a.headless, "draw into memory instead of a window");
   app.add_option("--volume", a.volume, "sound volume")->check(CLI::Range(0, 128));
   app.add_flag("--mute", a.mute, "silence the sound");
+  app.add_flag("--quiet", a.quiet, "print only the open line and the final figures");
+  app.footer("Exit status: 0 played, 1 the file could not be opened or the snapshot written, 2 usage error.");
   // A time in seconds: 0 or more (CLI11's own check names the largest double in its message).
   const CLI::Validator seconds(
       [](const std::string& text) {
@@ -85,10 +88,10 @@ int RunPlayCommand(const CommandArgs& args, std::ostream& out, std::ostream& err
   });
   player.SetOnPosition([&](TCustomPlayer*, int64_t pts) {
     position = pts;
-    out << "position " << pts << std::endl;
+    if (!a.quiet) out << "position " << pts << std::endl;
   });
   player.SetOnState([&](TCustomPlayer*, TPlayState state) {
-    out << "state " << PlayStateName(state) << std::endl;
+    if (!a.quiet) out << "state " << PlayStateName(state) << std::endl;
     if (state == psEnd) ended = true;
     if (state == psStop) stopped = true;
   });

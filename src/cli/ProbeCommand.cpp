@@ -26,7 +26,10 @@ int RunProbeCommand(const CommandArgs& args, std::ostream& out, std::ostream& er
     if (probe.LoadFile(file)) {
       out << probe.GetFileInfoText();
     } else {
-      err << file << ": " << probe.LastErrorText() << '\n';
+      // The probe's reason names the file already; the path is written once.
+      const std::string& reason = probe.LastErrorText();
+      const std::string prefix = file + ": ";
+      err << prefix << (reason.rfind(prefix, 0) == 0 ? reason.substr(prefix.size()) : reason) << '\n';
       allLoaded = false;
     }
   }

@@ -273,4 +273,42 @@ void SetOption(TaskSettings& settings, TaskOptionActions& actions, const std::st
   SetGenericOption(settings, name, value);
 }
 
+namespace {
+
+// The actions of a check: nothing is open, nothing is added.
+class NoActions final : public TaskOptionActions {
+ public:
+  int InputFileCount() const override { return 0; }
+  int OutputFileCount() const override { return 0; }
+  std::vector<AVRational> InputVideoFrameRates() const override { return {}; }
+  void NewStream(AVMediaType) override {}
+};
+
+}  // namespace
+
+std::string CheckOption(const std::string& name, const std::string& value) {
+  static const std::vector<std::string> kActing{"loglevel", "vhook", "apre", "vpre", "spre", "fpre",
+                                                "newvideo", "newaudio", "newsubtitle", "target"};
+  TaskSettings scratch;
+  const OptionRow* found = nullptr;
+  for (const OptionRow& row : Table())
+    for (const char* rowName : row.names)
+      if (name == rowName) found = &row;
+  if (!found) {
+    if (SetGenericOption(scratch, name, value)) return {};
+    return "unknown option -" + name + ", or a value it does not take ('" + value + "')";
+  }
+  if (std::find(kActing.begin(), kActing.end(), name) != kActing.end()) return {};
+  // The bit rates go to the generic sets, which say whether the value took.
+  if ((name == "b" || name == "vb" || name == "ab") && !SetGenericOption(scratch, name, value))
+    return "-" + name + " does not take '" + value + "' (bits per second, such as 800k)";
+  try {
+    NoActions actions;
+    found->apply(scratch, actions, name, value);
+  } catch (const std::exception& e) {
+    return "-" + name + " " + value + ": " + e.what();
+  }
+  return {};
+}
+
 }  // namespace quadrel

@@ -17,6 +17,12 @@ namespace quadrel {
 void SetOption(TaskSettings& settings, TaskOptionActions& actions, const std::string& name,
                const std::string& value);
 
+// Checks one option as SetOption would take it, on settings of its own, without
+// acting (presets, plug-ins, new streams and the log level are only named):
+// the reason when the name is neither known nor a generic option or its value is
+// refused, empty when it would take. For callers that check before they run.
+std::string CheckOption(const std::string& name, const std::string& value);
+
 enum class OptionTextMode { Input, Output };
 
 // Splits option text into (lower-case name, value) lines: the text is trimmed, every

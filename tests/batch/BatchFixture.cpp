@@ -4,9 +4,12 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <sstream>
+#include <algorithm>
 
 #include "app/Startup.h"
 #include "batch/AddFiles.h"
+#include "cli/Commands.h"
 #include "engine/FFmpegEngine.h"
 #include "probe/AVProbe.h"
 
@@ -63,8 +66,26 @@ OutputFacts ProbeOutput(const std::string& file) {
   if (facts.videoStreams > 0 && probe.GetVideoStreamInfo(-1, video)) {
     facts.width = video.Width;
     facts.height = video.Height;
+    facts.videoCodec = video.CodecName;
+    facts.pixelFormat = video.PixelFormat;
+    facts.displayAspect = video.DisplayAspectRatio > 0 ? video.DisplayAspectRatio : 1.0 * video.Width / video.Height;
   }
+  TAudioStreamInfo audio;
+  if (facts.audioStreams > 0 && probe.GetAudioStreamInfo(-1, audio)) facts.audioCodec = audio.CodecName;
   return facts;
+}
+
+CliRun Convert(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  const int status = cli::RunConvertCommand(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 void BatchTest::SetUp() {

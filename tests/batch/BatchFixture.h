@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/GlobalObject.h"
 #include "app/SettingsStore.h"
@@ -32,8 +33,21 @@ struct OutputFacts {
   double seconds = -1;
   int width = 0;
   int height = 0;
+  std::string videoCodec;  // the probe's codec texts, "h264(H.264 / ...)"
+  std::string audioCodec;
+  int pixelFormat = -1;        // AVPixelFormat of the first video stream
+  double displayAspect = -1;   // of the first video stream
 };
 OutputFacts ProbeOutput(const std::string& file);
+
+// quadrel-cli convert, in-process.
+struct CliRun {
+  int status;
+  std::string out, err;
+};
+CliRun Convert(const std::vector<std::string>& args);
+// The names in a folder, sorted.
+std::vector<std::string> FilesIn(const std::string& folder);
 
 class BatchTest : public ::testing::Test {
  protected:

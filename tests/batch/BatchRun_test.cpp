@@ -88,6 +88,13 @@ TEST_F(BatchRun, AddProbesEachFileAndSkipsWhatItCannotUse) {
   EXPECT_EQ(jobs_.Record(1).AddIndex, 4);
   EXPECT_EQ(jobs_.Record(1).DurationSec, 5);
   EXPECT_EQ(jobs_.Record(0).ZoomMode, ReadZoomMode(Settings().Ini(), 203));
+  // What the batch needs of each source was learned while adding it.
+  EXPECT_TRUE(jobs_.Facts(0).Known);
+  EXPECT_TRUE(jobs_.Facts(0).Picture.HasVideo);
+  EXPECT_GT(jobs_.Facts(0).Picture.Width, 0);
+  EXPECT_EQ(jobs_.Facts(0).DurationUs / 1000000, 3);
+  EXPECT_FALSE(jobs_.Facts(1).Picture.HasVideo);
+  EXPECT_TRUE(jobs_.Facts(1).HasAudio);
 
   ASSERT_EQ(r.Skipped.size(), 3u);
   EXPECT_EQ(r.Skipped[0].Path, test::MediaFile("not_media.avi"));

@@ -18,23 +18,9 @@ namespace {
 using testing::HasSubstr;
 using testing::Not;
 
-struct CliRun {
-  int status;
-  std::string out, err;
-};
-
-CliRun Convert(const cli::CommandArgs& args) {
-  std::ostringstream out, err;
-  const int status = cli::RunConvertCommand(args, out, err);
-  return {status, out.str(), err.str()};
-}
-
-std::vector<std::string> FilesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using test::CliRun;
+using test::Convert;
+using test::FilesIn;
 
 class ConvertCommand : public test::BatchTest {};
 
@@ -72,6 +58,10 @@ TEST_F(ConvertCommand, UnopenableFilesAreSkippedWhileTheOthersConvert) {
                            test::MediaFile("empty.mp4"), test::MediaFile("audio_mono.wav")});
   EXPECT_EQ(run.status, 1);
   EXPECT_THAT(run.err, HasSubstr("not_media.avi"));
+  // Each path once, in the user's words.
+  const std::string empty = test::MediaFile("empty.mp4");
+  EXPECT_THAT(run.err, Not(HasSubstr(empty + ": " + empty)));
+  EXPECT_THAT(run.err, HasSubstr("not a media file this program reads"));
   EXPECT_THAT(run.err, HasSubstr("empty.mp4"));
   EXPECT_THAT(FilesIn(OutDir()), testing::ElementsAre("audio_mono_(new).mp3"));
   EXPECT_THAT(run.out, HasSubstr("audio_mono.wav"));
@@ -153,28 +143,34 @@ TEST_F(ConvertCommand, MissingOutputFolderIsCreated) {
   EXPECT_TRUE(std::filesystem::exists(nested + "/audio_mono_(new).mp3"));
 }
 
-TEST_F(ConvertCommand, OutputFolderThatCannotBeMadeFallsBackWithTheMessage) {
+TEST_F(ConvertCommand, StoredOutputFolderThatCannotBeMadeFallsBackWithTheMessage) {
   test::ScratchDir home;
   test::ScopedEnv homeEnv("HOME", home.Path().string());
   const std::string fallback = home.File("corvexa");
-  for (const std::string& stored : {std::string(), std::string("/proc/quadrel-no/stored")}) {
-    std::vector<std::string> args{"--format", "300", "--quiet", test::MediaFile("audio_mono.wav")};
-    if (stored.empty()) {
-      args.insert(args.begin(), {"--out", "/proc/quadrel-no/out"});
-    } else {
-      Settings().SetOutPutDir(stored);  // the application's own setting
-    }
-    const CliRun run = Convert(args);
-    ASSERT_EQ(run.status, 0) << run.err;
-    const std::string named = stored.empty() ? "/proc/quadrel-no/out" : stored;
-    ASSERT_EQ(messages_.Shown().size(), 1u);  // once, not once per file
-    EXPECT_EQ(messages_.Shown()[0].text,
-              "Cannot create output directory:" + named + ".It will create default directory " + fallback + "!");
-    EXPECT_EQ(messages_.Shown()[0].caption, "Warning");
-    messages_.Clear();
-  }
-  EXPECT_THAT(FilesIn(fallback), testing::ElementsAre("audio_mono_(new).mp3", "audio_mono_(new_1).mp3"));
+  const std::string stored = "/proc/quadrel-no/stored";
+  Settings().SetOutPutDir(stored);  // the application's own setting
+  const CliRun run = Convert({"--format", "300", "--quiet", test::MediaFile("audio_mono.wav"),
+                              test::MediaFile("audio_stereo.mp3")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(messages_.Shown().size(), 1u);  // once, not once per file
+  EXPECT_EQ(messages_.Shown()[0].text,
+            "Cannot create output directory:" + stored + ".It will create default directory " + fallback + "!");
+  EXPECT_EQ(messages_.Shown()[0].caption, "Warning");
+  EXPECT_THAT(FilesIn(fallback), testing::ElementsAre("audio_mono_(new).mp3", "audio_stereo_(new).mp3"));
   EXPECT_EQ(Settings().OutPutDir(), fallback);  // the stored folder was replaced
+}
+
+TEST_F(ConvertCommand, TypedOutputFolderThatCannotBeWrittenIsRefused) {
+  test::ScratchDir home;
+  test::ScopedEnv homeEnv("HOME", home.Path().string());
+  for (const std::string& folder : {std::string("/proc/quadrel-no/out"), std::string("/proc")}) {
+    const CliRun run = Convert({"--format", "300", "--out", folder, "--quiet", test::MediaFile("audio_mono.wav")});
+    EXPECT_EQ(run.status, 2) << folder;
+    EXPECT_THAT(run.err, HasSubstr(folder)) << folder;
+    EXPECT_THAT(run.err, HasSubstr("--out")) << folder;
+  }
+  EXPECT_TRUE(messages_.Shown().empty());
+  EXPECT_FALSE(std::filesystem::exists(home.File("corvexa")));  // nothing went elsewhere
 }
 
 // The average luma of the first frame, read with the ffprobe tool.

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <fstream>
 
 #include "batch/BatchProgress.h"
 #include "batch/ConsoleProgressView.h"
+#include "batch/TerminalText.h"
 #include "batch/DestinationName.h"
 #include "common/TestMedia.h"
 
@@ -80,10 +83,52 @@ TEST(ProgressTexts, ConsoleLine) {
   p.Percent = 25;
   p.ElapsedMs = 3000;
   EXPECT_EQ(ConsoleProgressView::FormatLine(p), "[2/3] clip.avi  [#####...............] 25%  00:03 elapsed  00:09 left");
-  p.Percent = -1;
-  EXPECT_EQ(ConsoleProgressView::FormatLine(p),
-            "[2/3] clip.avi  [ length unknown   ] --%  00:03 elapsed  --:-- left");
+  p.Percent = -1;  // the length is unknown: a running count instead of an empty bar
+  p.CurrentDuration = 12'500'000;
+  EXPECT_EQ(ConsoleProgressView::FormatLine(p), "[2/3] clip.avi  00:12 converted  00:03 elapsed");
   EXPECT_EQ(ClockText(3'723'000), "1:02:03");
+}
+
+TEST(ProgressTexts, ANarrowTerminalGetsLinesThatFitAndDoNotPileUp) {
+  std::ostringstream out;
+  ConsoleProgressView view(out, true, false, false, 30);
+  BatchProgress p;
+  p.Caption = "/media/a rather long name of a clip 日本語.avi";
+  p.ProgressText = "[1/1]";
+  p.Percent = 40;
+  view.BatchStarted(1);
+  for (int i = 0; i < 3; ++i) view.ShowProgress(p);
+  std::istringstream lines(out.str());
+  int count = 0;
+  for (std::string line; std::getline(lines, line);) {
+    const auto text = line.find("[1/1]");  // the text after the escapes
+    if (text == std::string::npos) continue;
+    EXPECT_LE(TerminalWidth(line.substr(text)), 29u) << line;
+    ++count;
+  }
+  // Each redraw goes back up the one line it drew, which did not wrap.
+  EXPECT_EQ(count, 3);
+  int ups = 0;
+  for (auto at = out.str().find("\x1b[1F"); at != std::string::npos; at = out.str().find("\x1b[1F", at + 1)) ++ups;
+  EXPECT_EQ(ups, 2);
+}
+
+TEST(TerminalText, WidthsAndCuts) {
+  const struct {
+    std::string text;
+    std::size_t width;
+    std::size_t cutTo;
+    std::string cut;
+  } cases[] = {
+      {"clip.avi", 8, 20, "clip.avi"},
+      {"日本語.avi", 10, 8, "日本..."},
+      {"ünïcødé", 7, 5, "ün..."},
+      {"e\u0301", 1, 5, "e\u0301"},  // a combining accent takes no column
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TerminalWidth(c.text), c.width) << c.text;
+    EXPECT_EQ(FitText(c.text, c.cutTo), c.cut) << c.text;
+  }
 }
 
 }  // namespace

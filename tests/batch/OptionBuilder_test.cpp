@@ -163,10 +163,12 @@ TEST(OptionBuilder, EncoderNamesOutsideTheListLeaveTheContainerDefault) {
   EXPECT_EQ(Build({}, VideoKeys("640x480", "mpeg2video"), Job("full"), k480).out.TargetType, 3);
 }
 
-TEST(OptionBuilder, DvPicturesGetTheirProfilesPixelFormat) {
+TEST(OptionBuilder, EncodersGetThePixelFormatEveryPlayerReads) {
   EXPECT_EQ(Build({}, VideoKeys("720x480", "dvvideo"), Job("full"), k480).out.ExtOptions, "pix_fmt=yuv411p");
   EXPECT_EQ(Build({}, VideoKeys("720x576", "dvvideo"), Job("full"), k480).out.ExtOptions, "pix_fmt=yuv420p");
-  EXPECT_EQ(Build({}, VideoKeys("720x480", "mpeg4"), Job("full"), k480).out.ExtOptions, "");
+  for (const char* encoder : {"mpeg4", "libx264", "libxvid"})
+    EXPECT_EQ(Build({}, VideoKeys("720x480", encoder), Job("full"), k480).out.ExtOptions, "pix_fmt=yuv420p") << encoder;
+  EXPECT_EQ(Build({}, VideoKeys("720x480", "wmv2"), Job("full"), k480).out.ExtOptions, "");
 }
 
 TEST(OptionBuilder, DiscTargets) {
@@ -292,6 +294,36 @@ TEST(OptionBuilder, FilterIsAppendedToExistingFilters) {
   b.out.VideoFilters = "hflip";
   BuildOptions(Job("lbox"), {ReaderOf({}), ReaderOf(VideoKeys("640x480"))}, k480, b.out, b.in, nullptr);
   EXPECT_EQ(b.out.VideoFilters, "hflip,pad=640:480:0:0");
+}
+
+TEST(OptionBuilder, PixelsThatAreNotSquareKeepThePictureShape) {
+  // 720x576 with 16:15 pixels is 768x576 on screen (4:3); 720x480 with 32:27 is 854x480 (16:9).
+  const SourcePicture pal{true, 720, 576, 0, 16, 15};
+  const SourcePicture wide{true, 720, 480, 0, 32, 27};
+  const struct {
+    const char* what;
+    SourcePicture source;
+    std::string size, zoom, encoder;
+    const char* frameSize;
+    const char* aspect;
+    const char* filter;
+    int cropLeft, cropTop;
+  } cases[] = {
+      {"own size, full", pal, "as source", "full", "mpeg4", "768x576", "768:576", "", -1, -1},
+      {"own size, letterbox", pal, "as source", "lbox", "mpeg4", "768x576", "768:576", "pad=768:576:0:0", -1, -1},
+      {"4:3 into 320x240", pal, "320x240", "lbox", "mpeg4", "320x240", "320:240", "pad=320:240:0:0", -1, -1},
+      {"16:9 into 320x240", wide, "320x240", "lbox", "mpeg4", "320x180", "320:180", "pad=320:240:0:30", -1, -1},
+      {"4:3 needs no pan", pal, "320x240", "pan", "mpeg4", "320x240", "320:240", "", -1, -1},
+      {"16:9 pans its sides", wide, "320x240", "pan", "mpeg4", "320x240", "320:240", "", 90, -1},
+      {"DV is shown 4:3", pal, "720x576", "full", "dvvideo", "720x576", "4:3", "", -1, -1},
+  };
+  for (const auto& c : cases) {
+    const Built b = Build({}, VideoKeys(c.size, c.encoder), Job(c.zoom), c.source);
+    EXPECT_EQ(b.out.FrameSize, c.frameSize) << c.what;
+    EXPECT_EQ(b.out.AspectRatio, c.aspect) << c.what;
+    EXPECT_EQ(b.out.VideoFilters, c.filter) << c.what;
+    if (c.cropLeft >= 0) EXPECT_EQ(b.out.CropLeft, c.cropLeft) << c.what;
+  }
 }
 
 TEST(LetterboxPad, Cases) {

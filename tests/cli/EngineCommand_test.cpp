@@ -12,6 +12,7 @@
 #include "cli/Command.h"
 #include "cli/Commands.h"
 #include "cli/EngineArguments.h"
+#include "cli/InterruptSignals.h"
 #include "common/TestMedia.h"
 #include "probe/AVProbe.h"
 
@@ -183,8 +184,6 @@ TEST(EngineCommand, FailuresExitWithOneAndLeaveNoFile) {
       {{"-i", test::MediaFile("not_media.avi"), dir.File("b.avi")}, dir.File("b.avi"), "not_media.avi"},
       {{"-i", test::MediaFile("clip_wmv2_wmav2.wmv"), (noFolder / "c.avi").string()}, (noFolder / "c.avi").string(),
        "c.avi"},
-      {{"-i", test::MediaFile("clip_wmv2_wmav2.wmv"), "-qscale", "0", dir.File("d.avi")}, dir.File("d.avi"),
-       "qscale must be > 0.0 and <= 255"},
       {{"-i", test::MediaFile("clip_640x480.mp4"), "-acodec", "mp2", dir.File("e.mp3")}, dir.File("e.mp3"), ""},
       {{"-i", test::MediaFile("clip_wmv2_wmav2.wmv"), "-vcodec", "no_such_codec", dir.File("f.avi")},
        dir.File("f.avi"), ""},
@@ -197,6 +196,56 @@ TEST(EngineCommand, FailuresExitWithOneAndLeaveNoFile) {
     EXPECT_NE(run.err, "");
     EXPECT_FALSE(std::filesystem::exists(c.output)) << "left " << c.output;
   }
+}
+
+TEST(EngineCommand, UnknownOptionsAndRefusedValuesAreUsageErrorsNamingTheOption) {
+  test::ScratchDir dir;
+  const std::string output = dir.File("out.avi");
+  const std::string clip = test::MediaFile("clip_mpeg4_mp3.avi");
+  const struct {
+    CommandArgs options;
+    const char* names;
+  } cases[] = {
+      {{"-bogus", "1"}, "-bogus"},
+      {{"-b", "abc"}, "-b"},
+      {{"-ab", "loud"}, "-ab"},
+      {{"-qscale", "0"}, "qscale must be > 0.0 and <= 255"},
+      {{"-t", "soon"}, "-t"},
+  };
+  for (const auto& c : cases) {
+    CommandArgs args{"-i", clip};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back(output);
+    const CliRun run = Engine(args);
+    EXPECT_EQ(run.status, kExitUsage) << c.names;
+    EXPECT_THAT(run.err, HasSubstr(c.names));
+    EXPECT_FALSE(std::filesystem::exists(output)) << c.names;
+  }
+}
+
+TEST(EngineCommand, TodaysShortFormsStandForTheOldNames) {
+  test::ScratchDir dir;
+  const std::string output = dir.File("short.avi");
+  const CliRun run = Engine({"-i", test::MediaFile("clip_mpeg4_mp3.avi"), "-c:v", "mpeg4", "-b:v", "300k", "-c:a",
+                             "libmp3lame", "-b:a", "64k", "-t", "1", output, "--quiet"});
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  TAVProbe probe;
+  ASSERT_TRUE(probe.LoadFile(output));
+  TVideoStreamInfo video;
+  TAudioStreamInfo audio;
+  ASSERT_TRUE(probe.GetVideoStreamInfo(-1, video));
+  ASSERT_TRUE(probe.GetAudioStreamInfo(-1, audio));
+  EXPECT_THAT(video.CodecName, HasSubstr("MPEG-4 part 2"));
+  EXPECT_THAT(audio.CodecName, HasSubstr("MP3"));
+}
+
+TEST(EngineCommand, AStartPastTheEndFailsAndWritesNothing) {
+  test::ScratchDir dir;
+  const std::string output = dir.File("late.avi");
+  const CliRun run = Engine({"-ss", "10", "-i", test::MediaFile("clip_mpeg4_mp3.avi"), output, "--quiet"});
+  EXPECT_EQ(run.status, kExitFailed);
+  EXPECT_THAT(run.err, HasSubstr("after the end of the input"));
+  EXPECT_FALSE(std::filesystem::exists(output));
 }
 
 TEST(EngineCommand, InterruptStopsCleanlyAndKeepsWhatWasWritten) {
@@ -213,7 +262,7 @@ TEST(EngineCommand, InterruptStopsCleanlyAndKeepsWhatWasWritten) {
                           output, "--quiet"});
   interrupter.join();
   std::signal(SIGINT, previous);
-  EXPECT_EQ(run.status, kExitFailed);
+  EXPECT_EQ(run.status, kExitInterrupted);
   EXPECT_THAT(run.err, HasSubstr("Stopped"));
   TAVProbe probe;
   ASSERT_TRUE(probe.LoadFile(output)) << probe.LastErrorText();

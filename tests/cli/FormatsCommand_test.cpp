@@ -1,4 +1,5 @@
 // quadrel-cli formats and the dispatcher's usage rules.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -56,6 +57,27 @@ TEST(Dispatcher, VersionAndUsage) {
     EXPECT_EQ(RunCli(static_cast<int>(argv.size()), argv.data(), out, err), c.status);
     EXPECT_EQ(out.str(), c.out);
     EXPECT_EQ(err.str().find("usage: quadrel-cli") != std::string::npos, c.usageOnErr);
+  }
+}
+
+TEST(Dispatcher, HelpAtTheTopAndOnEveryCommandWithItsExitStatuses) {
+  std::vector<std::vector<std::string>> asks{{"--help"}, {"-h"}, {"help"}};
+  for (const Command& c : Commands()) {
+    for (const char* flag : {"--help", "-h"}) asks.push_back({c.name, flag});
+    asks.push_back({"help", c.name});
+  }
+  asks.push_back({"probe", "a.avi", "--help"});  // not a file name
+  for (const auto& ask : asks) {
+    const std::string what = testing::PrintToString(ask);
+    std::vector<std::string> args{"quadrel-cli"};
+    args.insert(args.end(), ask.begin(), ask.end());
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    std::ostringstream out, err;
+    EXPECT_EQ(RunCli(static_cast<int>(argv.size()), argv.data(), out, err), kExitOk) << what << err.str();
+    EXPECT_THAT(out.str(), testing::HasSubstr("quadrel-cli")) << what;
+    const bool top = ask.size() == 1;
+    if (!top) EXPECT_THAT(out.str(), testing::HasSubstr("xit status")) << what;
   }
 }
 

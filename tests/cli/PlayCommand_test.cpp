@@ -49,6 +49,14 @@ TEST(PlayCommand, PrintsEveryEventAndTheFiguresLast) {
   EXPECT_THAT(run.lines.back(), MatchesRegex("shown=[1-9][0-9]* dropped=[0-9]+ late_max_ms=[0-9]+\\.[0-9]"));
 }
 
+TEST(PlayCommand, QuietPrintsOnlyTheOpenLineAndTheFigures) {
+  const PlayRun run = Play({test::MediaFile("clip_640x480.mp4"), "--headless", "--quiet", "--mute"});
+  ASSERT_EQ(run.status, kExitOk) << run.err;
+  ASSERT_EQ(run.lines.size(), 2u);
+  EXPECT_THAT(run.lines[0], MatchesRegex("open duration=[0-9]+ frame=640x480"));
+  EXPECT_THAT(run.lines[1], MatchesRegex("shown=[1-9][0-9]* dropped=[0-9]+ late_max_ms=[0-9]+\\.[0-9]"));
+}
+
 TEST(PlayCommand, PausesAtATimeAndWritesThePictureShownThen) {
   test::ScratchDir dir;
   const std::string snapshot = dir.File("shown.bmp");

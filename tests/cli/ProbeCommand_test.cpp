@@ -72,8 +72,9 @@ TEST_P(ProbeCommand, ReportsEachFileThatCannotBeLoaded) {
   const std::string good = scratch_.File(kAwkwardNames[0]);
   const CliRun run = GetParam()({missing, good, test::MediaFile("not_media.avi")});
   EXPECT_EQ(run.status, kExitFailed);
-  EXPECT_EQ(run.err, missing + ": " + missing + ": No such file or directory\n" + test::MediaFile("not_media.avi") +
-                         ": " + test::MediaFile("not_media.avi") + ": Invalid data found when processing input\n");
+  // Each path once, then the reason.
+  EXPECT_EQ(run.err, missing + ": No such file or directory\n" + test::MediaFile("not_media.avi") +
+                         ": Invalid data found when processing input\n");
   EXPECT_THAT(run.out, HasSubstr("File Name: " + good + "\r\n"));
 }
 
@@ -90,7 +91,10 @@ INSTANTIATE_TEST_SUITE_P(Cli, ProbeCommand, testing::Values(&InProcess, &Through
 // streams and duration, each other file gets its one line on stderr.
 TEST(ProbeCommandOnMedia, DescribesEveryFixture) {
   CommandArgs files;
-  for (const auto& entry : std::filesystem::directory_iterator(test::MediaDir())) files.push_back(entry.path().string());
+  for (const auto& entry : std::filesystem::directory_iterator(test::MediaDir())) {
+    // Hidden files are the media maker's own markers.
+    if (entry.path().filename().string().front() != '.') files.push_back(entry.path().string());
+  }
   std::sort(files.begin(), files.end());
   const CliRun run = InProcess(files);
   EXPECT_EQ(run.status, kExitFailed);  // the folder holds deliberately broken files
@@ -100,7 +104,8 @@ TEST(ProbeCommandOnMedia, DescribesEveryFixture) {
     const bool broken = name == "empty.mp4" || name == "not_media.avi" || name == "truncated.mp4" || name == "make.sh";
     SCOPED_TRACE(name);
     if (broken) {
-      EXPECT_THAT(run.err, HasSubstr(file + ": " + file + ": ")) << run.err;
+      EXPECT_THAT(run.err, HasSubstr(file + ": ")) << run.err;
+      EXPECT_THAT(run.err, testing::Not(HasSubstr(file + ": " + file))) << "the path once";
       EXPECT_THAT(run.out, testing::Not(HasSubstr("File Name: " + file + "\r\n")));
     } else {
       const size_t at = run.out.find("File Name: " + file + "\r\n");
