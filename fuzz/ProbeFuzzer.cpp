@@ -8,15 +8,13 @@
 #include <filesystem>
 #include <string>
 
+#include "FuzzInputFile.h"
 #include "engine/support/FFmpegLoader.h"
 #include "probe/AVProbe.h"
 
 namespace {
 
-std::string& InputPath() {
-  static std::string path;
-  return path;
-}
+using quadrel::fuzz::InputPath;
 
 void QueryEverything(quadrel::TCustomAVProbe& probe) {
   quadrel::TFileStreamInfo file;
@@ -42,20 +40,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::fprintf(stderr, "%s\n", quadrel::TFFmpegLoader::Instance().LastErrorText().c_str());
     std::abort();
   }
-  const std::filesystem::path folder = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
-  // One file per process: libFuzzer may run several workers at once.
-  InputPath() = (folder / ("quadrel-probe-fuzz-" + std::to_string(getpid()))).string();
-  std::atexit([] { std::remove(InputPath().c_str()); });
+  quadrel::fuzz::ChooseInputPath("quadrel-probe-fuzz", "");
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (FILE* file = std::fopen(InputPath().c_str(), "wb")) {
-    if (size) std::fwrite(data, 1, size, file);
-    std::fclose(file);
-  } else {
-    std::abort();
-  }
+  quadrel::fuzz::WriteInput(data, size);
 
   quadrel::TAVProbe probe;
   if (!probe.LoadFile(InputPath())) {

@@ -9,12 +9,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <charconv>
 #include <climits>
 #include <fstream>
 #include <memory>
 #include <sstream>
 
+#include "app/Messages.h"
 #include "platform/Folders.h"
 
 namespace quadrel {
@@ -27,6 +29,12 @@ enum class LoadResult { Loaded, Missing, Unreadable };
 
 // Reads the whole file into ini. A missing file is an empty one.
 LoadResult Load(const std::string& fileName, CSimpleIniA& ini) {
+  // A key the file holds more than once reads as its first value, the way the
+  // system's own INI reader answers; a write replaces all of them by one.
+  ini.SetMultiKey(true);
+  // Values with line breaks (a folder name may hold one) are kept between
+  // "<<<END_OF_TEXT" and "END_OF_TEXT" lines instead of breaking the file.
+  ini.SetMultiLine(true);
   struct stat info {};
   if (stat(fileName.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return LoadResult::Unreadable;
   std::ifstream in(fileName, std::ios::binary);
@@ -36,9 +44,6 @@ LoadResult Load(const std::string& fileName, CSimpleIniA& ini) {
   std::ostringstream text;
   text << in.rdbuf();
   if (in.bad()) return LoadResult::Unreadable;
-  // A key the file holds more than once reads as its first value, the way the
-  // system's own INI reader answers; a write replaces all of them by one.
-  ini.SetMultiKey(true);
   // A damaged file still yields the lines that can be parsed.
   ini.LoadData(text.str());
   return LoadResult::Loaded;
@@ -57,7 +62,23 @@ std::string FolderOf(const std::string& fileName) {
   return slash == 0 ? "/" : fileName.substr(0, slash);
 }
 
-bool ReplaceFile(const std::string& fileName, const std::string& content) {
+// The file a name stands for: a symbolic link is followed (also one whose file is
+// still missing), so that a write replaces the linked file and keeps the link.
+std::string LinkedFile(const std::string& fileName) {
+  namespace fs = std::filesystem;
+  fs::path path = fileName;
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(path, error))) break;
+    const fs::path target = fs::read_symlink(path, error);
+    if (error) break;
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  return path.string();
+}
+
+bool ReplaceFile(const std::string& linkOrFile, const std::string& content) {
+  const std::string fileName = LinkedFile(linkOrFile);
   const std::string temp = platform::MakeTempFile(FolderOf(fileName), ".ini-");
   if (temp.empty()) return false;
   {
@@ -132,8 +153,16 @@ bool TIniFile::WriteValues(const std::string& section,
     ini.SetValue(section.c_str(), key.c_str(), value.c_str(), nullptr, true);
   }
   std::string content;
-  if (ini.Save(content) < 0) return false;
-  return ReplaceFile(fileName_, content);
+  const bool written = ini.Save(content) >= 0 && ReplaceFile(fileName_, content);
+  if (reportFailedWrites_) {
+    // Told once; a later write that works makes the next failure worth telling again.
+    if (!written && !failureReported_) {
+      failureReported_ = true;
+      ShowWarning("The settings could not be saved to \"" + fileName_ + "\".");
+    }
+    if (written) failureReported_ = false;
+  }
+  return written;
 }
 
 bool TIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {

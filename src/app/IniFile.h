@@ -5,7 +5,9 @@
 // file reads as empty (every reader gets its default); keys that can be read
 // keep their values. A write reads the whole file, changes the keys, writes a
 // temporary file beside it and renames it over the old one, so the file's other
-// keys are never lost and a failed write leaves the old file as it was.
+// keys are never lost and a failed write leaves the old file as it was. A file
+// reached through a symbolic link stays behind its link. Values with line breaks
+// are stored as multi-line values and read back whole.
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,8 +39,14 @@ class TIniFile {
   // The integer rule of ReadInteger, for texts from elsewhere.
   static bool ParseInteger(const std::string& text, int& value);
 
+  // When on, a failed write is told to the user (through Messages) once; after a
+  // write that works, the next failure is told again.
+  void SetReportFailedWrites(bool report) { reportFailedWrites_ = report; }
+
  private:
   std::string fileName_;
+  bool reportFailedWrites_ = false;  // main thread only, like every settings write
+  bool failureReported_ = false;
 };
 
 }  // namespace quadrel

@@ -6,7 +6,10 @@ namespace quadrel {
 
 using namespace settings_key;
 
-SettingsStore::SettingsStore(std::string settingsFile) : ini_(std::move(settingsFile)) {}
+SettingsStore::SettingsStore(std::string settingsFile) : ini_(std::move(settingsFile)) {
+  // Every caller writes through here; the user hears of a failed write once.
+  ini_.SetReportFailedWrites(true);
+}
 
 std::string SettingsStore::Folder(const char* key) const {
   return platform::NativeFolder(ini_.ReadString(kSection, key, kDefaultFolderText));

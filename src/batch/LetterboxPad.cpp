@@ -61,4 +61,20 @@ LetterboxBars ComputeLetterboxBars(int sw, int sh, int w, int h) {
   return bars;
 }
 
+CentrePad ComputeCentrePad(int sw, int sh, int w, int h) {
+  CentrePad pad{sw, sh, 0, 0};
+  if (sw <= 0 || sh <= 0 || w <= 0 || h <= 0) return pad;
+  const long long lhs = 1LL * sw * h;
+  const long long rhs = 1LL * sh * w;
+  if (lhs > rhs)  // wider than the target: bars above and below
+    pad.Height = static_cast<int>(std::llround(1.0 * sw * h / w));
+  else if (lhs < rhs)  // narrower: bars left and right
+    pad.Width = static_cast<int>(std::llround(1.0 * sh * w / h));
+  pad.Width += pad.Width % 2;
+  pad.Height += pad.Height % 2;
+  pad.X = (pad.Width - sw) / 2 / 2 * 2;
+  pad.Y = (pad.Height - sh) / 2 / 2 * 2;
+  return pad;
+}
+
 }  // namespace quadrel

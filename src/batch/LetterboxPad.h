@@ -15,4 +15,15 @@ struct LetterboxBars {
 // (W - Left - Right) x (H - Top - Bottom). Sizes of 0 or less give no bars.
 LetterboxBars ComputeLetterboxBars(int sourceWidth, int sourceHeight, int width, int height);
 
+// Zoom mode "center": the uncropped source padded with black bars, centred, to the
+// target's shape; the padded picture is then scaled to the target. Sizes are even.
+struct CentrePad {
+  int Width = 0;  // of the padded picture
+  int Height = 0;
+  int X = 0;      // where the source sits in it
+  int Y = 0;
+  bool operator==(const CentrePad&) const = default;
+};
+CentrePad ComputeCentrePad(int sourceWidth, int sourceHeight, int width, int height);
+
 }  // namespace quadrel

@@ -213,23 +213,13 @@ void PanAndScan(const TlvFilesRecord& job, const SourcePicture& source, Size tar
 }
 
 // Centre: pad the uncropped source with black bars to the target's shape, then
-// scale to the target.
+// scale to the target, both in the filter (the engine's own scaling would come
+// before the pad).
 std::string Centre(const SourcePicture& source, Size target, TOutputOptions& out) {
-  int pw = source.Width;
-  int ph = source.Height;
-  if (pw > 0 && ph > 0 && target.W > 0 && target.H > 0) {
-    const long long lhs = 1LL * pw * target.H;
-    const long long rhs = 1LL * ph * target.W;
-    if (lhs > rhs) ph = static_cast<int>(std::llround(1.0 * pw * target.H / target.W));
-    else if (lhs < rhs) pw = static_cast<int>(std::llround(1.0 * ph * target.W / target.H));
-    pw += pw % 2;
-    ph += ph % 2;
-  }
-  const int x = EvenDown((pw - source.Width) / 2);
-  const int y = EvenDown((ph - source.Height) / 2);
-  out.FrameSize = Num(target.W) + "x" + Num(target.H);
+  const CentrePad pad = ComputeCentrePad(source.Width, source.Height, target.W, target.H);
   out.AspectRatio = Num(target.W) + ":" + Num(target.H);
-  return "pad=" + Num(pw) + ":" + Num(ph) + ":" + Num(x) + ":" + Num(y) + ":black";
+  return "pad=" + Num(pad.Width) + ":" + Num(pad.Height) + ":" + Num(pad.X) + ":" + Num(pad.Y) + ":black,scale=" +
+         Num(target.W) + ":" + Num(target.H);
 }
 
 void BuildVideo(const TlvFilesRecord& job, const std::string& format, const SectionReader& settings,

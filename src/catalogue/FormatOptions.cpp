@@ -1,7 +1,10 @@
 #include "catalogue/FormatOptions.h"
 
+#include "catalogue/NumberRule.h"
+
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
 #include <utility>
@@ -54,18 +57,13 @@ constexpr TOptionControl kPositionOrder[] = {
     TOptionControl::VideoEncoder, TOptionControl::SampleRate, TOptionControl::AudioBitRate,
     TOptionControl::Channel,    TOptionControl::Volume,       TOptionControl::AudioEncoder};
 
+// The number rule the option builder reads the values with.
 bool IsInteger(const std::string& text) {
-  int ignored = 0;
-  return TIniFile::ParseInteger(text, ignored);
+  const auto value = ParseInteger(text);
+  return value && *value >= INT32_MIN && *value <= INT32_MAX;
 }
 
-bool IsNumber(const std::string& text) {
-  if (IsInteger(text)) return true;
-  if (text.empty() || std::isspace(static_cast<unsigned char>(text.front()))) return false;
-  char* end = nullptr;
-  std::strtod(text.c_str(), &end);
-  return end && *end == '\0';
-}
+bool IsNumber(const std::string& text) { return ParseDecimal(text).has_value(); }
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });

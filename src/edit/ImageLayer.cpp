@@ -6,9 +6,13 @@
 #include <QImageReader>
 #include <QString>
 
+#include "engine/support/BmpHeader.h"
+
 namespace quadrel {
 
 std::optional<Bitmap24> ReadLayerImage(const std::string& fileName, std::string& error) {
+  // The header is checked against the file's size before any picture is made.
+  if (!ReadBmpHeader(fileName, error)) return std::nullopt;
   QImageReader reader(QString::fromStdString(fileName), "bmp");
   reader.setAutoTransform(false);
   QImage image = reader.read();

@@ -4,7 +4,9 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/FFmpegException.h"
 #include "engine/FFmpegTask.h"
@@ -31,6 +33,30 @@ AudioSyncDecision DecideAudioSync(double delta, bool atStart, double driftThresh
 
 namespace {
 
+// A channel layout of ours, freed with it.
+struct ChannelLayout {
+  AVChannelLayout layout{};
+  ChannelLayout() = default;
+  ChannelLayout(const ChannelLayout&) = delete;
+  ChannelLayout& operator=(const ChannelLayout&) = delete;
+  ~ChannelLayout() { av_channel_layout_uninit(&layout); }
+};
+
+// The layout itself when its channels have names; otherwise the usual layout of
+// that many channels, or the first channels of the named order (front left, front
+// right, centre, ...) when there is no usual one.
+void NameLayout(const AVChannelLayout& given, ChannelLayout& named) {
+  const int channels = given.nb_channels;
+  if (given.order == AV_CHANNEL_ORDER_NATIVE) {
+    av_channel_layout_copy(&named.layout, &given);
+    return;
+  }
+  av_channel_layout_default(&named.layout, channels);
+  if (named.layout.order == AV_CHANNEL_ORDER_NATIVE || channels <= 0 || channels > 63) return;
+  av_channel_layout_uninit(&named.layout);
+  av_channel_layout_from_mask(&named.layout, (uint64_t{1} << channels) - 1);
+}
+
 uint8_t** Reserve(SampleBuffer& buffer, int samples, int channels, AVSampleFormat format) {
   if (samples <= buffer.capacity) return buffer.data;
   buffer.Free();
@@ -50,25 +76,39 @@ void EnsureResampler(TaskState& state, OutputStream& out, const AVFrame* frame) 
   if (format != AV_SAMPLE_FMT_S16 && format != enc->sample_fmt && state.settings.task.verbosity > 0 &&
       !audio.resampler)
     TaskLog(TaskLogLevel::Verbose, "Warning, using s16 intermediate sample format for resampling");
-  AVChannelLayout inLayout{};
-  if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-    av_channel_layout_default(&inLayout, frame->ch_layout.nb_channels);
-  else
-    av_channel_layout_copy(&inLayout, &frame->ch_layout);
-  SwrContext* raw = nullptr;
-  int result = swr_alloc_set_opts2(&raw, &enc->ch_layout, enc->sample_fmt, enc->sample_rate, &inLayout, format,
-                                   frame->sample_rate, 0, nullptr);
-  SwrPtr resampler(raw);
-  if (result >= 0) {
+  const int volume = audio.volume;
+  auto makeResampler = [&](AVChannelLayout& inLayout, AVChannelLayout& outLayout, SwrPtr& made) {
+    SwrContext* raw = nullptr;
+    int result = swr_alloc_set_opts2(&raw, &outLayout, enc->sample_fmt, enc->sample_rate, &inLayout, format,
+                                     frame->sample_rate, 0, nullptr);
+    made.reset(raw);
+    if (result < 0) return result;
     av_opt_set_int(raw, "filter_size", 16, 0);
     av_opt_set_int(raw, "phase_shift", 10, 0);
     av_opt_set_int(raw, "linear_interp", 0, 0);
     av_opt_set_double(raw, "cutoff", 0.8, 0);
-    const int volume = audio.volume;
     if (volume != 256) av_opt_set_double(raw, "rematrix_volume", volume / 256.0, 0);
-    result = swr_init(raw);
+    return swr_init(raw);
+  };
+  SwrPtr resampler;
+  int result;
+  {
+    ChannelLayout inLayout;
+    if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+      av_channel_layout_default(&inLayout.layout, frame->ch_layout.nb_channels);
+    else
+      av_channel_layout_copy(&inLayout.layout, &frame->ch_layout);
+    result = makeResampler(inLayout.layout, enc->ch_layout, resampler);
   }
-  av_channel_layout_uninit(&inLayout);
+  if (result < 0) {
+    // Layouts the resampler cannot mix (channels without names, more than the usual
+    // eight): name the channels in their usual order and mix those.
+    ChannelLayout inLayout;
+    ChannelLayout outLayout;
+    NameLayout(frame->ch_layout, inLayout);
+    NameLayout(enc->ch_layout, outLayout);
+    result = makeResampler(inLayout.layout, outLayout.layout, resampler);
+  }
   if (result < 0)
     throw FFmpegException(Printf("Can not resample %d channels @ %d Hz to %d channels @ %d Hz",
                                  frame->ch_layout.nb_channels, frame->sample_rate, enc->ch_layout.nb_channels,
@@ -189,15 +229,14 @@ void OutputAudioFrame(TCustomFFmpeg& task, OutputStream& out, InputStream& in, c
   const int inSamples = frame->nb_samples - static_cast<int>(skipInput);
   const int bytesPerSample = av_get_bytes_per_sample(static_cast<AVSampleFormat>(frame->format));
   const bool planar = av_sample_fmt_is_planar(static_cast<AVSampleFormat>(frame->format));
-  const uint8_t* inData[AV_NUM_DATA_POINTERS] = {};
   const int planes = planar ? frame->ch_layout.nb_channels : 1;
+  std::vector<const uint8_t*> inData(static_cast<std::size_t>(std::max(planes, 1)));  // one per plane, any count
   const int offset = static_cast<int>(skipInput) * bytesPerSample * (planar ? 1 : frame->ch_layout.nb_channels);
-  for (int p = 0; p < planes && p < AV_NUM_DATA_POINTERS; ++p)
-    inData[p] = (frame->extended_data[p]) + offset;
+  for (int p = 0; p < planes; ++p) inData[p] = frame->extended_data[p] + offset;
   const int capacity = swr_get_out_samples(swr, inSamples);
   if (capacity < 0) throw FFmpegException("Buffer sizes too large in do_audio_out");
   uint8_t** converted = Reserve(audio.converted, capacity, enc->ch_layout.nb_channels, enc->sample_fmt);
-  const int produced = swr_convert(swr, converted, capacity, inData, inSamples);
+  const int produced = swr_convert(swr, converted, capacity, inData.data(), inSamples);
   if (produced < 0) {
     if (state.settings.task.exitOnError) throw FFmpegException("av_audio_convert() failed");
     TaskLog(TaskLogLevel::Error, "av_audio_convert() failed");

@@ -203,16 +203,17 @@ void TCustomFFmpegEngine::FinishAll() {
     std::lock_guard<std::mutex> listGuard(listLock_);
     finalSent_ = true;
   }
-  // A handler on the delivery thread may clear the list at once: all-done comes
-  // first. A synchronous final handler still runs inside StartTask, so there
-  // all-done follows it.
+  // A handler on the delivery thread may clear the list and start a new run at
+  // once: all-done comes first, and is never set again once the event is posted
+  // (that would mark the new run all done). A synchronous final handler still
+  // runs inside StartTask, so there all-done follows it.
   const bool direct = DeliversDirectly();
   if (!direct) allDone_.store(true);
   if (OnTerminate) {
     terminateInfo_ = TTerminateInfo{-1, true, false, {}};
     DeliverTermination(terminateInfo_);
   }
-  allDone_.store(true);
+  if (direct) allDone_.store(true);
 }
 
 bool TCustomFFmpegEngine::DeliversDirectly() const {

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "engine/Deinterlace.h"
 #include "engine/FFmpegTask.h"
 #include "engine/TaskLog.h"
 #include "engine/TaskState.h"
@@ -19,7 +20,7 @@ AVFrame* HookPicture(TaskState& state, const AVFrame& decoded) {
   for (FramePtr& frame : state.hookFrames) {
     const bool sameShape =
         frame->width == decoded.width && frame->height == decoded.height && frame->format == decoded.format;
-    if (sameShape && av_frame_is_writable(frame.get())) {
+    if (sameShape && frame.get() != &decoded && av_frame_is_writable(frame.get())) {  // never the picture itself
       picture = frame.get();
       break;
     }
@@ -84,14 +85,26 @@ AVFrame* RunFrameHook(TCustomFFmpeg& task, AVFrame* decoded, int64_t pts) {
 
 }  // namespace
 
-AVFrame* PreprocessPicture(TCustomFFmpeg& task, AVFrame* decoded, int64_t pts) {
+AVFrame* PreprocessPicture(TCustomFFmpeg& task, AVFrame* decoded, int64_t pts, bool deinterlace) {
   TaskState& state = task.State();
   ++state.figures.hookFrameCounter;
+  bool ownPicture = false;
+  if (deinterlace) {
+    // Before the hooks, so that what they draw is not deinterlaced.
+    if (AVFrame* picture = HookPicture(state, *decoded)) {
+      if (DeinterlacePicture(*decoded, *picture)) {
+        decoded = picture;
+        ownPicture = true;
+      } else {
+        TaskLog(TaskLogLevel::Error, "Deinterlacing failed.");
+      }
+    }
+  }
   if (task.HookConnected()) return RunFrameHook(task, decoded, pts);
   if (!state.settings.videoHooks.empty()) {
-    AVFrame* picture = HookPicture(state, *decoded);
+    AVFrame* picture = ownPicture ? decoded : HookPicture(state, *decoded);
     if (!picture) return decoded;
-    av_frame_copy(picture, decoded);
+    if (!ownPicture) av_frame_copy(picture, decoded);
     for (const auto& hook : state.settings.videoHooks)
       hook->Process(picture, picture->format, picture->width, picture->height, pts);
     return picture;

@@ -127,8 +127,8 @@ bool OpenInputFile(TaskState& state, const std::string& fileName, std::string& e
   }
   // non-blocking reads
   context->flags |= AVFMT_FLAG_NONBLOCK;
-  // program
-  if (pending.programId >= 0) {
+  // program; 0 stands for no program (a transport stream numbers its programs from 1)
+  if (pending.programId > 0) {
     const bool found = SelectProgram(context.get(), pending.programId);
     pending.programId = -1;
     if (!found) {

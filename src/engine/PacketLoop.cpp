@@ -78,9 +78,13 @@ int64_t FrameDurationUs(const InputStream& in, const AVFrame& frame) {
 
 void DispatchPicture(TCustomFFmpeg& task, InputStream& in, AVFrame* decoded) {
   TaskState& state = task.State();
-  AVFrame* picture = PreprocessPicture(task, decoded, decoded->pts);
-  if (!WantedAfterStart(state, in)) return;
   const int index = static_cast<int>(&in - state.inputStreams.data());
+  bool deinterlace = false;
+  for (const auto& out : state.outputStreams)
+    if (out->source == index && out->encodingNeeded && out->type == AVMEDIA_TYPE_VIDEO && out->deinterlace)
+      deinterlace = true;
+  AVFrame* picture = PreprocessPicture(task, decoded, decoded->pts, deinterlace);
+  if (!WantedAfterStart(state, in)) return;
   for (auto& out : state.outputStreams)
     if (out->source == index && out->encodingNeeded && out->type == AVMEDIA_TYPE_VIDEO)
       OutputVideoFrame(task, *out, in, picture);

@@ -227,6 +227,10 @@ void SetUpTwoPass(TaskState& state, OutputStream& out, int streamNumber) {
   std::string name = Printf("%s-%d.log", state.settings.task.passLogFilePrefix.c_str(), streamNumber);
   if (name.size() > 1023) name.resize(1023);
   out.passLogName = name;
+  // Encoders that keep their own statistics file (libx264's "stats") would write it
+  // under a fixed name in the current folder, shared by every task running at once.
+  if (enc->priv_data && av_opt_find(enc->priv_data, "stats", nullptr, 0, 0))
+    av_opt_set(enc->priv_data, "stats", name.c_str(), 0);
   if (enc->flags & AV_CODEC_FLAG_PASS1) {
     out.passLog.reset(std::fopen(name.c_str(), "wb"));
     if (!out.passLog) throw FFmpegException(Printf("Cannot write log file %s for pass-1 encoding", name.c_str()));
@@ -414,7 +418,6 @@ void BuildVideoGraph(OutputStream& out, const InputStream& in, int width, int he
   spec.outputHeight = enc->height;
   spec.outputFormat = enc->pix_fmt;
   spec.scalerFlags = out.scalerFlags;
-  spec.deinterlace = out.deinterlace;
   spec.userFilters = out.filterText;
   std::string error;
   if (!out.video.graph.Build(spec, error))

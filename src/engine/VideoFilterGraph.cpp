@@ -62,7 +62,6 @@ bool VideoFilterGraph::Build(const VideoGraphSpec& spec, std::string& error) {
     last = filter;
     return true;
   };
-  if (spec.deinterlace && !append("yadif", "mode=0:parity=-1:deint=0", "deinterlace")) return false;
   const int croppedWidth = spec.inputWidth - spec.cropLeft - spec.cropRight;
   const int croppedHeight = spec.inputHeight - spec.cropTop - spec.cropBottom;
   if (spec.cropTop || spec.cropBottom || spec.cropLeft || spec.cropRight) {

@@ -20,7 +20,6 @@ struct VideoGraphSpec {
   int outputHeight = 0;
   AVPixelFormat outputFormat = AV_PIX_FMT_NONE;
   int scalerFlags = SWS_BICUBIC;
-  bool deinterlace = false;
   std::string userFilters;  // "vf" text; "" = none
 };
 

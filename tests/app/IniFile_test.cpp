@@ -112,6 +112,38 @@ TEST(IniFile, FailedWritesLeaveTheFileAsItWas) {
   EXPECT_EQ(nowhere.ReadInteger("settings", "volume", 4), 4);
 }
 
+TEST(IniFile, AWriteThroughASymbolicLinkKeepsTheLink) {
+  test::ScratchDir dir;
+  std::filesystem::create_directory(dir.File("real"));
+  WriteFile(dir.File("real/settings.ini"), "[settings]\nvolume=3\n");
+  std::filesystem::create_symlink("real/settings.ini", dir.File("link.ini"));  // relative, as users make them
+  std::filesystem::create_symlink(dir.File("link.ini"), dir.File("link2.ini"));  // a link to the link
+  for (const char* name : {"link.ini", "link2.ini"}) {
+    TIniFile ini(dir.File(name));
+    ASSERT_TRUE(ini.WriteString("settings", "mute", name)) << name;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File(name))) << name;
+    EXPECT_EQ(TIniFile(dir.File("real/settings.ini")).ReadString("settings", "mute", ""), name);
+    EXPECT_EQ(ini.ReadInteger("settings", "volume", 0), 3);
+  }
+  // a link whose file is still missing: the file is made where the link points
+  std::filesystem::create_symlink("real/new.ini", dir.File("dangling.ini"));
+  ASSERT_TRUE(TIniFile(dir.File("dangling.ini")).WriteInteger("settings", "volume", 9));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("dangling.ini")));
+  EXPECT_EQ(TIniFile(dir.File("real/new.ini")).ReadInteger("settings", "volume", 0), 9);
+}
+
+TEST(IniFile, ValuesWithLineBreaksReadBackWholeAndBreakNothing) {
+  test::ScratchDir dir;
+  TIniFile ini(dir.File("a.ini"));
+  const std::string folders[] = {"/home/u/two\nlines", "/home/u/x\n[settings]\nvolume=99", " lead and trail "};
+  for (const std::string& folder : folders) {
+    ASSERT_TRUE(ini.WriteValues("settings", {{"volume", "5"}, {"OutPutDir", folder}, {"mute", "1"}}));
+    EXPECT_EQ(ini.ReadString("settings", "OutPutDir", ""), folder);
+    EXPECT_EQ(ini.ReadInteger("settings", "volume", 0), 5);
+    EXPECT_EQ(ini.ReadInteger("settings", "mute", 0), 1);
+  }
+}
+
 TEST(IniFile, IntegerAndBooleanRules) {
   struct Case {
     const char* stored;

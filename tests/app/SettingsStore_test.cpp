@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
+#include "common/MessagesDouble.h"
 #include "common/TestMedia.h"
 #include "platform/UserProfile.h"
 
@@ -83,6 +85,23 @@ TEST(SettingsStore, WritesAreSeenByTheNextReadAnywhere) {
   EXPECT_FALSE(reader.CategoryCollapsed(2));
   EXPECT_TRUE(reader.CategoryCollapsed(3));
   EXPECT_EQ(reader.JpgCmp(), 30);
+}
+
+TEST(SettingsStore, AFailedWriteIsToldOnceUntilAWriteWorksAgain) {
+  test::ScratchDir dir;
+  test::MessagesDouble messages;
+  SettingsStore settings(dir.File("gone/settings.ini"));  // its folder does not exist
+  EXPECT_FALSE(settings.SetVolume(10));
+  EXPECT_FALSE(settings.SetMute(true));
+  EXPECT_FALSE(settings.SetOutPutDir("/tmp"));
+  ASSERT_EQ(messages.Shown().size(), 1u);
+  EXPECT_EQ(messages.Shown()[0].kind, MessageKind::Warning);
+  EXPECT_NE(messages.Shown()[0].text.find(dir.File("gone/settings.ini")), std::string::npos);
+  std::filesystem::create_directory(dir.File("gone"));
+  EXPECT_TRUE(settings.SetVolume(10));
+  std::filesystem::remove_all(dir.File("gone"));
+  EXPECT_FALSE(settings.SetVolume(11));
+  EXPECT_EQ(messages.Shown().size(), 2u);
 }
 
 }  // namespace

@@ -172,6 +172,12 @@ TEST_F(FormatOptions, LeaveChecksRefuseOrCorrectTypedValues) {
       {C::SampleRate, "44.1", false, "48000", "Audio SampleRate is not a valid value!"},
       {C::AudioBitRate, "112.5", true, "112.5", ""},
       {C::AudioBitRate, "", false, "128", "Audio BitRate is not a valid value!"},
+      // what the option builder could not read is refused here too
+      {C::AudioBitRate, "nan", false, "128", "Audio BitRate is not a valid value!"},
+      {C::AudioBitRate, "inf", false, "128", "Audio BitRate is not a valid value!"},
+      {C::AudioBitRate, "1e3", false, "128", "Audio BitRate is not a valid value!"},
+      {C::AudioBitRate, "0x10", false, "128", "Audio BitRate is not a valid value!"},
+      {C::VideoBitRate, "0x10", false, "800", "Video BitRate is not a valid value!"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);

@@ -129,5 +129,50 @@ TEST(FFmpegEngineStress, StopPauseResumeAtRandomInstants) {
   }
 }
 
+// The final handler clears the list and starts a new run at once while Stop is
+// still at work: the new run is never seen all done, so ClearTasks stays refused
+// until its own final event.
+TEST(FFmpegEngineStress, ARunRestartedByTheFinalHandlerIsNotAllDone) {
+  const int iterations = std::getenv("QUADREL_STRESS_ITERATIONS") ? std::atoi(std::getenv("QUADREL_STRESS_ITERATIONS")) : 30;
+  for (int iteration = 0; iteration < iterations; ++iteration) {
+    SCOPED_TRACE("iteration " + std::to_string(iteration));
+    test::ScratchDir dir;
+    TFFmpegEngine engine;
+    ASSERT_TRUE(engine.LoadLibraries(DefaultLibraryFolder())) << engine.LastErrorText();
+    engine.SetTriggerEventInMainThread(false);
+    std::atomic<int> finals{0};
+    std::atomic<bool> restarted{false};
+    std::atomic<bool> slow{false};
+    engine.OnCustomHook = [&](TCustomFFmpegEngine&, PHookInfo) {
+      if (slow.load()) std::this_thread::sleep_for(20ms);
+    };
+    engine.OnTerminate = [&](TCustomFFmpegEngine& sender, const TTerminateInfo& info) {
+      if (info.TaskIndex != -1) return;
+      if (++finals > 1) return;
+      // On the delivery thread: clear, add a slow task and start it.
+      sender.ClearTasks();
+      slow = true;
+      if (test::AddConversion(sender, test::MediaFile("clip_mpeg4_mp3.avi"), dir.File("again.avi"),
+                              test::QuickAviOptions(true)) == 0)
+        sender.StartTask(1);
+      restarted = true;
+    };
+    for (int t = 0; t < 3; ++t)
+      ASSERT_EQ(test::AddConversion(engine, test::MediaFile("audio_mono.wav"), dir.File(std::to_string(t) + ".avi"),
+                                    test::QuickAviOptions()),
+                t);
+    engine.StartTask(1);
+    engine.Stop(iteration % 2 == 0);
+    ASSERT_TRUE(test::PumpUntil([&] { return restarted.load(); }, 60s));
+    // The new run lasts a second or more: it is working and not all done, and
+    // ClearTasks is refused.
+    EXPECT_TRUE(engine.Working());
+    EXPECT_FALSE(engine.AllDone()) << "the new run is marked all done";
+    EXPECT_THROW(engine.ClearTasks(), FFmpegException);
+    engine.Stop(true);
+    ASSERT_TRUE(test::PumpUntil([&] { return finals.load() >= 2; }, 60s));
+  }
+}
+
 }  // namespace
 }  // namespace quadrel

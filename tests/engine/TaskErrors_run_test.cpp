@@ -41,6 +41,20 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BadInputTest,
                                            BadInputCase{"empty.mp4", "Invalid data found when processing input"},
                                            BadInputCase{"truncated.mp4", "Invalid data found when processing input"}));
 
+TEST(BadInput, ProgramIdZeroMeansNoProgram) {
+  const struct {
+    int32_t programId;
+    bool accepted;
+  } cases[] = {{-1, true}, {0, true}, {7, false}};
+  for (const auto& c : cases) {
+    TInputOptions options;
+    options.ProgramID = c.programId;
+    TFFmpeg task;
+    EXPECT_EQ(task.AddInput(test::MediaFile("clip_h264_aac.mp4"), &options), c.accepted) << c.programId;
+    if (!c.accepted) EXPECT_EQ(task.LastErrorText(), "Specified program id not found");
+  }
+}
+
 TEST(BadInput, TruncatedTailConvertsWhatIsThere) {
   test::ScratchDir dir;
   TOutputOptions options;

@@ -1,9 +1,13 @@
 #include "engine/support/BmpFile.h"
 
+#include "engine/support/BmpHeader.h"
+
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace quadrel {
@@ -16,8 +20,6 @@ void Put16(std::vector<uint8_t>& b, std::size_t at, uint16_t v) {
 void Put32(std::vector<uint8_t>& b, std::size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = (v >> (8 * i)) & 0xff;
 }
-uint32_t Get32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
-uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
 }  // namespace
 
@@ -60,24 +62,18 @@ bool SaveBmp24(const Bitmap24& bitmap, const std::string& fileName) {
 }
 
 bool LoadBmp24(const std::string& fileName, Bitmap24& bitmap) {
+  std::string reason;
+  const std::optional<BmpHeader> header = ReadBmpHeader(fileName, reason);
+  if (!header || header->bitCount != 24 || header->compression != 0) return false;
   std::ifstream f(fileName, std::ios::binary);
-  if (!f) return false;
-  uint8_t header[54];
-  if (!f.read(reinterpret_cast<char*>(header), sizeof header)) return false;
-  if (header[0] != 'B' || header[1] != 'M') return false;
-  const uint32_t offset = Get32(header + 10);
-  const int32_t width = static_cast<int32_t>(Get32(header + 18));
-  const int32_t rawHeight = static_cast<int32_t>(Get32(header + 22));
-  if (Get16(header + 28) != 24 || Get32(header + 30) != 0) return false;
-  if (width <= 0 || width > 65535 || rawHeight == 0 || rawHeight < -65535 || rawHeight > 65535) return false;
-  const bool bottomUp = rawHeight > 0;
-  const int height = bottomUp ? rawHeight : -rawHeight;
-  bitmap.Resize(width, height);
-  f.seekg(offset);
-  for (int i = 0; i < height; ++i) {
-    const int y = bottomUp ? height - 1 - i : i;
-    if (!f.read(reinterpret_cast<char*>(bitmap.Row(y)), bitmap.Stride())) return false;
+  if (!f || !f.seekg(header->dataOffset)) return false;
+  // The header was checked against the file's size: the rows are there to read.
+  Bitmap24 read(header->width, header->height);
+  for (int i = 0; i < header->height; ++i) {
+    const int y = header->bottomUp ? header->height - 1 - i : i;
+    if (!f.read(reinterpret_cast<char*>(read.Row(y)), read.Stride())) return false;
   }
+  bitmap = std::move(read);
   return true;
 }
 

@@ -22,11 +22,20 @@ std::string Format(const char* format, auto... values) {
   return buffer;
 }
 
-// Offset of local time from UTC at that moment, in seconds.
+// The time zone's base offset from UTC in the year of that moment, in seconds:
+// daylight saving time is not added.
 long LocalOffsetSeconds(std::time_t moment) {
   std::tm local{};
-  localtime_r(&moment, &local);
-  return local.tm_gmtoff;
+  if (!localtime_r(&moment, &local)) return 0;
+  if (local.tm_isdst <= 0) return local.tm_gmtoff;
+  // Daylight saving time is in force: the offset of a moment of the same year
+  // without it (January in the north, July in the south).
+  constexpr std::time_t kHalfYear = 182 * 86400;
+  for (const std::time_t other : {moment - kHalfYear, moment + kHalfYear}) {
+    std::tm probe{};
+    if (localtime_r(&other, &probe) && probe.tm_isdst == 0) return probe.tm_gmtoff;
+  }
+  return local.tm_gmtoff - 3600;
 }
 
 }  // namespace

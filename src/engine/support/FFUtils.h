@@ -33,7 +33,8 @@ std::string CodecDescription(const AVCodecParameters* parameters, bool encoder);
 // The value of the first entry with that key, or the default.
 std::string MetadataValue(const AVDictionary* metadata, const std::string& key, const std::string& defaultValue = {});
 // Unix seconds to a local date-time in days since 1899-12-30, and back (rounded to
-// whole seconds).
+// whole seconds). Local time is UTC plus the time zone's base offset, without
+// daylight saving time, summer and winter alike.
 double UnixToDateTime(int64_t unixSeconds);
 int64_t DateTimeToUnix(double dateTime);
 

@@ -108,7 +108,9 @@ bool IsLibraryUrl(const std::string& name) {
 
 std::optional<std::string> ToLibraryName(const std::string& fileName) {
   std::string result;
-  if (IsLibraryUrl(fileName) || IsSevenBit(fileName))
+  // A 7-bit name with a ":" would be read by the libraries as an address
+  // ("clip:1.mp4" as protocol "clip"), so it goes through our own stream too.
+  if (IsLibraryUrl(fileName) || (IsSevenBit(fileName) && fileName.find(':') == std::string::npos))
     result = fileName;
   else
     result = kUnicodePrefix + fileName;

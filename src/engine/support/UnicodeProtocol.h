@@ -1,9 +1,10 @@
 #pragma once
 // The "unicode" file-name rule and the streams behind it. A UTF-8 file name whose
-// characters are all 7-bit goes to the libraries as it is; any other name becomes
-// "unicode:utf8:" + name and is opened through an AVIOContext of our own, so every
-// name opens whatever characters it holds. Library URLs ("http:", "rtp:", ...) pass
-// unchanged. The probe, the engine and the player open every file through here.
+// characters are all 7-bit and that holds no ":" goes to the libraries as it is; any
+// other name becomes "unicode:utf8:" + name and is opened through an AVIOContext of
+// our own, so every name opens as a file whatever characters it holds. Only a name
+// that starts with one of the library URL words ("http:", "rtp:", ...) is an address
+// and passes unchanged. The probe, the engine and the player open every file through here.
 #include <memory>
 #include <optional>
 #include <string>

@@ -78,6 +78,18 @@ TEST(FFUtilsTest, DateConversionsRoundTripInLocalTime) {
   EXPECT_DOUBLE_EQ(UnixToDateTime(0), 25569.0 + 2.0 / 24.0);
   EXPECT_EQ(DateTimeToUnix(25569.0 + 2.0 / 24.0), 0);
   EXPECT_EQ(DateTimeToUnix(UnixToDateTime(1700000000)), 1700000000);
+  // A zone one hour east with daylight saving from March to October (north) or
+  // from October to March (south): the base hour holds all year.
+  const char* const zones[] = {"CET-1CEST,M3.5.0,M10.5.0/3", "XST-1XDT,M10.1.0,M3.5.0/3"};
+  const int64_t moments[] = {1578052800 /* 2020-01-03 12:00 UTC */, 1593777600 /* 2020-07-03 12:00 UTC */};
+  for (const char* zone : zones) {
+    setenv("TZ", zone, 1);
+    tzset();
+    for (const int64_t moment : moments) {
+      EXPECT_DOUBLE_EQ(UnixToDateTime(moment), 25569.0 + (moment + 3600) / 86400.0) << zone << " " << moment;
+      EXPECT_EQ(DateTimeToUnix(UnixToDateTime(moment)), moment) << zone << " " << moment;
+    }
+  }
   if (oldZone)
     setenv("TZ", saved.c_str(), 1);
   else

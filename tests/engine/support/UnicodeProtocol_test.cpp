@@ -30,6 +30,27 @@ TEST(UnicodeNameTest, NamesGetTheirLibraryForm) {
   EXPECT_FALSE(IsLibraryUrl("c:/clip.avi"));
 }
 
+TEST(UnicodeNameTest, NamesWithAColonAreFilesUnlessTheyStartWithAnAddressWord) {
+  const struct {
+    const char* name;
+    const char* libraryName;
+  } cases[] = {
+      {"clip:1.mp4", "unicode:utf8:clip:1.mp4"},
+      {"c:/clip.avi", "unicode:utf8:c:/clip.avi"},
+      {"a:b:c.avi", "unicode:utf8:a:b:c.avi"},
+      {"clip.avi:", "unicode:utf8:clip.avi:"},
+      {"/tmp/x:y.avi", "unicode:utf8:/tmp/x:y.avi"},
+      {"-clip.avi", "-clip.avi"},
+      {"my 'clip' \"1\".avi", "my 'clip' \"1\".avi"},
+      {"http://host/clip.mp4", "http://host/clip.mp4"},
+      {"rtp://host:1234", "rtp://host:1234"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ToLibraryName(c.name), c.libraryName) << c.name;
+    EXPECT_EQ(FromLibraryName(ToLibraryName(c.name).value()), c.name);
+  }
+}
+
 TEST(UnicodeNameTest, AnOverlongNameIsRefusedNotTruncated) {
   const std::string longName = "/tmp/" + std::string(kMaxLibraryNameLength, 'a');
   EXPECT_FALSE(ToLibraryName(longName).has_value());
