@@ -2,7 +2,7 @@
 // bitmap and back (Google Benchmark).
 #include <benchmark/benchmark.h>
 
-#include "engine/FrameBitmap.h"
+#include "engine/support/FrameBitmap.h"
 
 namespace {
 
@@ -34,6 +34,22 @@ void FromBitmap(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(converter.FromBitmap(bitmap, *frame));
 }
 BENCHMARK(FromBitmap)->Unit(benchmark::kMillisecond);
+
+// The same way back through the library's scaler, as the converter does for formats
+// without a conversion of its own: the figure the SSSE3 conversion has to beat.
+void FromBitmapThroughScaler(benchmark::State& state) {
+  quadrel::FrameBitmapConverter converter;
+  quadrel::Bitmap24 bitmap;
+  auto frame = Picture(AV_PIX_FMT_YUV420P);
+  converter.ToBitmap(*frame, bitmap);
+  quadrel::SwsPtr scaler(sws_getContext(1920, 1080, AV_PIX_FMT_BGR24, 1920, 1080, AV_PIX_FMT_YUV420P, SWS_BICUBIC,
+                                        nullptr, nullptr, nullptr));
+  const uint8_t* src[4] = {bitmap.Bits(), nullptr, nullptr, nullptr};
+  const int srcStride[4] = {bitmap.Stride(), 0, 0, 0};
+  for (auto _ : state)
+    benchmark::DoNotOptimize(sws_scale(scaler.get(), src, srcStride, 0, 1080, frame->data, frame->linesize));
+}
+BENCHMARK(FromBitmapThroughScaler)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

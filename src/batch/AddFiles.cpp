@@ -7,7 +7,7 @@
 #include "batch/FormatSections.h"
 #include "batch/SourceFacts.h"
 #include "engine/TaskOptions.h"
-#include "platform/ExecutablePath.h"
+#include "engine/support/FFmpegLoader.h"
 #include "probe/AVProbe.h"
 
 namespace quadrel {
@@ -21,9 +21,7 @@ bool IsFolder(const std::string& path) {
 
 }  // namespace
 
-std::string MediaLibraryFolder() {
-  return (std::filesystem::path(platform::ExecutableDir()) / "LibAV").string();
-}
+std::string MediaLibraryFolder() { return DefaultLibraryFolder(); }
 
 AddFilesFormat StoredAddFilesFormat(SettingsStore& settings, const TIniFile& formatFile) {
   AddFilesFormat format;

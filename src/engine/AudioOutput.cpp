@@ -76,7 +76,7 @@ void EnsureResampler(TaskState& state, OutputStream& out, const AVFrame* frame) 
   if (format != AV_SAMPLE_FMT_S16 && format != enc->sample_fmt && state.settings.task.verbosity > 0 &&
       !audio.resampler)
     TaskLog(TaskLogLevel::Verbose, "Warning, using s16 intermediate sample format for resampling");
-  const int volume = state.settings.pending.audioVolume;
+  const int volume = audio.volume;
   auto makeResampler = [&](AVChannelLayout& inLayout, AVChannelLayout& outLayout, SwrPtr& made) {
     SwrContext* raw = nullptr;
     int result = swr_alloc_set_opts2(&raw, &outLayout, enc->sample_fmt, enc->sample_rate, &inLayout, format,
@@ -188,7 +188,7 @@ void OutputAudioFrame(TCustomFFmpeg& task, OutputStream& out, InputStream& in, c
   const double expected = static_cast<double>(ptsUs - state.runStartTime) * orate / AV_TIME_BASE;
   const int64_t next = out.syncOpts + av_audio_fifo_size(audio.fifo.get()) + swr_get_delay(swr, orate);
   int64_t skipInput = 0;
-  const int audioSync = state.settings.pending.audioSync;
+  const int audioSync = audio.sync;
   if (audio.fifoStart == kTimeNotSet) {
     // The first block: samples before the start of the converted part are cut.
     if (expected < 0) skipInput = static_cast<int64_t>(-expected * irate / orate);
@@ -206,7 +206,7 @@ void OutputAudioFrame(TCustomFFmpeg& task, OutputStream& out, InputStream& in, c
   }
   if (audioSync != 0 && skipInput == 0) {
     const AudioSyncDecision d = DecideAudioSync(expected - static_cast<double>(next), in.atStart,
-                                                state.settings.pending.audioDriftThreshold, orate, irate, audioSync);
+                                                audio.driftThreshold, orate, irate, audioSync);
     const int verbosity = state.settings.task.verbosity;
     if (d.dropInput > 0) {
       if (verbosity > 2) TaskLog(TaskLogLevel::Verbose, Printf("discarding %d audio samples", static_cast<int>(d.dropInput)));

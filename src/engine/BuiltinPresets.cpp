@@ -1,5 +1,5 @@
 // The 40 built-in encoder presets: lines of key "=" value in the x264 option names
-// of their time (today's equivalents are found by the generic options).
+// of older x264 versions (OldX264Options.h maps them to the current option names).
 #include "engine/BuiltinPresets.h"
 
 #include <strings.h>

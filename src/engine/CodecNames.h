@@ -1,13 +1,13 @@
 #pragma once
 // Validating a codec name before use, and the names of retired codecs mapped to the
-// ones today's libraries have.
+// ones the linked libraries have.
 #include <string>
 
-#include "engine/AVHandles.h"
+#include "engine/support/AVHandles.h"
 
 namespace quadrel {
 
-// The name today's libraries know for a codec name of older option sets ("libfaac"
+// The name the linked libraries know for a codec name of older option sets ("libfaac"
 // becomes "aac"); other names are returned unchanged.
 std::string CurrentCodecName(const std::string& name);
 

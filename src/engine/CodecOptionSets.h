@@ -2,7 +2,7 @@
 // Handing the task's generic option sets to the codecs, containers and scalers it creates.
 #include <string>
 
-#include "engine/AVHandles.h"
+#include "engine/support/AVHandles.h"
 #include "engine/TaskSettings.h"
 
 namespace quadrel {

@@ -1,9 +1,9 @@
 #include "engine/EngineTaskSlot.h"
+#include "engine/support/MainThreadWait.h"
 
 namespace quadrel {
 
 void EngineTaskSlot::RequestStop() {
-  stopRequested.store(true);
   task->RequestStop();
   gate.Open();
 }

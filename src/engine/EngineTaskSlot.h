@@ -10,7 +10,7 @@
 
 #include "engine/FFmpegTask.h"
 #include "engine/PauseGate.h"
-#include "engine/Signal.h"
+#include "engine/support/Signal.h"
 #include "probe/AVProbe.h"
 
 namespace quadrel {
@@ -27,7 +27,7 @@ struct EngineTaskSlot {
   EngineTaskSlot(const EngineTaskSlot&) = delete;
   EngineTaskSlot& operator=(const EngineTaskSlot&) = delete;
 
-  // Asks the run to stop and opens the gate (any thread).
+  // Asks the run to stop and opens the gate (any thread). The stop flag is the task's.
   void RequestStop();
   // True when the calling thread is this slot's worker or termination thread.
   bool OwnsCurrentThread() const;
@@ -35,7 +35,6 @@ struct EngineTaskSlot {
   std::unique_ptr<TFFmpeg> task;
   std::vector<std::unique_ptr<TAVProbe>> probes;  // main thread; one per input
   PauseGate gate;
-  std::atomic<bool> stopRequested{false};
   std::atomic<bool> asynchronous{false};  // the run is on a worker thread (Pause applies)
 
   Phase phase = Phase::Ready;  // guarded by the component's list lock

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/support/MainThread.h"
+#include "engine/support/MainThreadWait.h"
 
 namespace quadrel {
 
@@ -62,15 +63,14 @@ bool EventDelivery::OnDeliveryThread() const {
 
 void EventDelivery::WaitIdle() {
   if (OnDeliveryThread()) return;
-  MainThreadDispatcher& main = MainThread();
   std::unique_lock<std::mutex> guard(state_->lock);
-  if (!main.IsMainThread()) {
+  if (!IsMainThread()) {
     state_->idle.wait(guard, [this] { return state_->Idle(); });
     return;
   }
   while (!state_->Idle()) {
     guard.unlock();
-    main.WaitAndProcessMessages(std::chrono::milliseconds(20));
+    SleepPumping(std::chrono::milliseconds(20));
     guard.lock();
   }
 }

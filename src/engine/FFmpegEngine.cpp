@@ -7,7 +7,7 @@
 #include "engine/EngineTaskSlot.h"
 #include "engine/FFmpegException.h"
 #include "engine/FFmpegTask.h"
-#include "engine/Signal.h"
+#include "engine/support/MainThreadWait.h"
 #include "engine/TaskOptions.h"
 #include "engine/support/FFmpegLoader.h"
 #include "engine/support/MainThread.h"

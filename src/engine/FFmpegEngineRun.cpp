@@ -7,7 +7,7 @@
 #include "engine/EngineTaskSlot.h"
 #include "engine/FFmpegEngine.h"
 #include "engine/FFmpegTask.h"
-#include "engine/Signal.h"
+#include "engine/support/MainThreadWait.h"
 #include "engine/support/MainThread.h"
 #include "platform/ThreadPriority.h"
 #include "probe/AVProbe.h"
@@ -34,8 +34,6 @@ void TCustomFFmpegEngine::ConnectTask(EngineTaskSlot& slot) {
 
   task.OnPauseCheck = [s] {
     if (s->asynchronous.load()) s->gate.Pass();
-    // A stop asked for before the run began is renewed here, where the run sees it.
-    if (s->stopRequested.load()) s->task->RequestStop();
   };
 
   task.OnProgress = [this](TCustomFFmpeg& t, const TProgressInfo& progress) {
@@ -154,7 +152,7 @@ bool TCustomFFmpegEngine::StartNext() {
     }
   }
   // No thread to be had: the task ends at once, unstarted.
-  slot->stopRequested.store(true);
+  slot->task->RequestStop();
   slot->asynchronous.store(false);
   RunSlot(*slot);
   return true;
@@ -163,7 +161,7 @@ bool TCustomFFmpegEngine::StartNext() {
 void TCustomFFmpegEngine::RunSlot(EngineTaskSlot& slot) {
   slot.runThread.store(std::this_thread::get_id());
   if (slot.asynchronous.load()) platform::SetCurrentThreadPriority(ToPlatformPriority(ThreadPriority()));
-  if (slot.stopRequested.load()) {
+  if (slot.task->StopRequested()) {
     slot.task->TerminateUnstarted();
   } else {
     slot.task->Run();
@@ -286,7 +284,7 @@ void TCustomFFmpegEngine::Pause() {
   std::lock_guard<std::mutex> guard(listLock_);
   for (const SlotPtr& slot : tasks_) {
     if (slot->phase == EngineTaskSlot::Phase::Started && slot->asynchronous.load() && !slot->workerDone.IsSet() &&
-        !slot->stopRequested.load())
+        !slot->task->StopRequested())
       slot->gate.Close();
   }
 }

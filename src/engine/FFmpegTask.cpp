@@ -13,14 +13,10 @@
 #include "engine/TaskLog.h"
 #include "engine/TaskState.h"
 #include "engine/support/CodecLock.h"
+#include "engine/support/FFLogger.h"
 #include "engine/support/FFUtils.h"
 
 namespace quadrel {
-
-std::mutex& PreviewLock() {
-  static std::mutex lock;
-  return lock;
-}
 
 TaskState::TaskState() = default;
 TaskState::~TaskState() = default;
@@ -64,12 +60,8 @@ void CleanUp(TaskState& state, bool keepHeaderOnly) {
   state.outputs.clear();
   state.inputStreams.clear();
   state.settings.videoHooks.clear();
-  if (state.videoStats) {
-    std::fclose(state.videoStats);
-    state.videoStats = nullptr;
-  }
-  std::lock_guard<std::mutex> lock(PreviewLock());
-  state.previewer.reset();
+  state.videoStats.reset();
+  state.preview.Close();
 }
 
 }  // namespace
@@ -177,16 +169,8 @@ void TCustomFFmpeg::SetVerbosity(int verbosity) { state_->settings.task.verbosit
 int TCustomFFmpeg::Verbosity() const { return state_->settings.task.verbosity; }
 void TCustomFFmpeg::SetProgressInterval(int64_t microseconds) { state_->progressInterval = microseconds; }
 
-void TCustomFFmpeg::SetPreviewFlags(int flags) {
-  std::lock_guard<std::mutex> lock(PreviewLock());
-  state_->previewFlags = flags;
-  if (!(flags & kPreviewWindowFlag)) state_->previewer.reset();
-}
-
-int TCustomFFmpeg::PreviewFlags() const {
-  std::lock_guard<std::mutex> lock(PreviewLock());
-  return state_->previewFlags;
-}
+void TCustomFFmpeg::SetPreviewFlags(int flags) { state_->preview.SetFlags(flags); }
+int TCustomFFmpeg::PreviewFlags() const { return state_->preview.Flags(); }
 
 std::string TCustomFFmpeg::FailureMessage() const {
   std::lock_guard<std::mutex> lock(failureLock_);
@@ -207,6 +191,7 @@ void TCustomFFmpeg::Finish(bool failed, const std::string& message) {
 
 void TCustomFFmpeg::TerminateUnstarted() {
   if (running_.load() || terminated_.load()) return;
+  const LogLinePrefix lineName(Printf("[task %d] ", taskIndex_));
   try {
     CleanUp(*state_, false);
   } catch (...) {
@@ -219,6 +204,7 @@ void TCustomFFmpeg::TerminateUnstarted() {
 
 void TCustomFFmpeg::Run() {
   if (running_.load() || terminated_.load()) return;
+  const LogLinePrefix lineName(Printf("[task %d] ", taskIndex_));
   const char* missing = OutputCount() == 0  ? "At least one output file must be specified"
                         : InputCount() == 0 ? "At least one input file must be specified"
                                             : nullptr;

@@ -27,9 +27,6 @@ struct TaskState;
 inline constexpr int kPreviewWindowFlag = 1;  // show pictures in a preview window
 inline constexpr int kPreviewBitmapFlag = 2;  // deliver pictures through the preview callback
 
-// The process-wide lock around the preview flags of every task and the preview stage.
-std::mutex& PreviewLock();
-
 // The most outputs a task takes ("max output files %d reached").
 inline constexpr int kMaxOutputFiles = 20;
 inline constexpr int kMaxInputFiles = 20;
@@ -65,11 +62,11 @@ class TCustomFFmpeg : public TaskOptionActions {
 
   // Applies one option by its command-line name; throws FFmpegException when rejected.
   void SetOption(const std::string& name, const std::string& value);
-  // Applies the input record (may be null) and opens the input (AddTask steps 2-3).
+  // Applies the input record (may be null) and opens the input.
   // False with LastErrorText on failure; option errors throw FFmpegException.
   virtual bool AddInput(const std::string& fileName, const TInputOptions* options);
   // Applies the output record (may be null), opens the output and adds the extra
-  // streams of its option text (SetOutputFile steps 1-3). False with LastErrorText.
+  // streams of its option text. False with LastErrorText.
   virtual bool AddOutput(const std::string& fileName, const TOutputOptions* options);
   // Opens an input with the pending settings. False with LastErrorText.
   bool OpenInput(const std::string& fileName);
@@ -106,7 +103,7 @@ class TCustomFFmpeg : public TaskOptionActions {
   int Verbosity() const;
   // Minimum time between two progress reports, microseconds (default 500000).
   void SetProgressInterval(int64_t microseconds);
-  // Preview flag bits; changed and read under PreviewLock().
+  // Preview flag bits; any thread.
   void SetPreviewFlags(int flags);
   int PreviewFlags() const;
 

@@ -2,7 +2,7 @@
 // What every decoded picture goes through before the outputs: the frame counter,
 // deinterlacing, the application's frame hook (the picture as a 24-bit bitmap, handed over and taken
 // back) and the task's video hook plug-ins.
-#include "engine/AVHandles.h"
+#include "engine/support/AVHandles.h"
 
 namespace quadrel {
 

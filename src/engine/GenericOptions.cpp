@@ -13,30 +13,15 @@ extern "C" {
 }
 
 #include "engine/OldX264Options.h"
+#include "engine/support/AVHandles.h"
+#include "engine/support/FFUtils.h"
 #include "engine/support/FFLogger.h"
 
 namespace quadrel {
 
 namespace {
 
-struct CodecContextFree {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFree>;
-struct FormatContextFree {
-  void operator()(AVFormatContext* c) const { avformat_free_context(c); }
-};
-struct ScalerFree {
-  void operator()(SwsContext* c) const { sws_freeContext(c); }
-};
-
 enum class Offer { Unknown, Rejected, Took };
-
-std::string Trim(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 int KindMask(AVMediaType type) {
   switch (type) {
@@ -114,7 +99,7 @@ Offer OfferPrivateCodecOption(TaskSettings& settings, const std::string& name, c
 
 Offer OfferFormatSet(TaskSettings& settings, const std::string& name, const std::string& value) {
   if (FindOption(avformat_get_class(), name, false)) {
-    std::unique_ptr<AVFormatContext, FormatContextFree> context(avformat_alloc_context());
+    OutputContextPtr context(avformat_alloc_context());
     if (!context) return Offer::Rejected;
     Replay(context.get(), settings.formatOptions);
     if (av_opt_set(context.get(), name.c_str(), value.c_str(), 0) < 0) return Offer::Rejected;
@@ -128,7 +113,7 @@ Offer OfferFormatSet(TaskSettings& settings, const std::string& name, const std:
 
 Offer OfferScalerSet(TaskSettings& settings, const std::string& name, const std::string& value) {
   if (!FindOption(sws_get_class(), name, false)) return Offer::Unknown;
-  std::unique_ptr<SwsContext, ScalerFree> context(sws_alloc_context());
+  SwsPtr context(sws_alloc_context());
   if (!context) return Offer::Rejected;
   Replay(context.get(), settings.scalerOptions);
   if (av_opt_set(context.get(), name.c_str(), value.c_str(), 0) < 0) return Offer::Rejected;
@@ -143,14 +128,14 @@ bool DebugRequested(const TaskSettings& settings) {
     if (context && av_opt_get_int(context.get(), "debug", 0, &debug) >= 0 && debug) return true;
   }
   if (settings.formatOptions.Has("debug")) {
-    std::unique_ptr<AVFormatContext, FormatContextFree> context(avformat_alloc_context());
+    OutputContextPtr context(avformat_alloc_context());
     Replay(context.get(), settings.formatOptions);
     if (av_opt_get_int(context.get(), "debug", 0, &debug) >= 0 && debug) return true;
   }
   return false;
 }
 
-// One name/value as today's libraries know it.
+// Sets one name/value on the first set whose objects know the name.
 bool SetOne(TaskSettings& settings, const std::string& name, const std::string& value) {
   bool known = false;
   constexpr AVMediaType kCodecSets[] = {AVMEDIA_TYPE_VIDEO, AVMEDIA_TYPE_AUDIO, AVMEDIA_TYPE_DATA,
@@ -185,8 +170,8 @@ bool SetOne(TaskSettings& settings, const std::string& name, const std::string& 
 }  // namespace
 
 bool SetGenericOption(TaskSettings& settings, const std::string& rawName, const std::string& rawValue) {
-  const std::string name = Trim(rawName);
-  const std::string value = Trim(rawValue);
+  const std::string name = TrimText(rawName);
+  const std::string value = TrimText(rawValue);
   if (name.empty() || value.empty()) return false;
   const auto current = CurrentX264Options(name, value);
   if (current.empty()) return true;  // translated away: nothing left to set

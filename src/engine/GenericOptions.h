@@ -9,7 +9,7 @@
 
 namespace quadrel {
 
-// Offers name=value to the sets in the classic order (codec sets video, audio, data,
+// Offers name=value to the sets in this order (codec sets video, audio, data,
 // subtitle, attachment; container; scaler; then the name without a leading
 // "a"/"v"/"s" on that kind's set). Old x264 option names are mapped first. Returns
 // whether the option took; a known name with a rejected value logs

@@ -32,7 +32,7 @@ bool CheckDecoderNames(const TaskSettings& settings, std::string& error) {
   return true;
 }
 
-// Step 6: keep only the streams of the program with that id.
+// Keeps only the streams of the program with that id.
 bool SelectProgram(AVFormatContext* context, int programId) {
   bool found = false;
   for (unsigned i = 0; i < context->nb_streams; ++i) context->streams[i]->discard = AVDISCARD_ALL;
@@ -85,7 +85,7 @@ bool OpenInputFile(TaskState& state, const std::string& fileName, std::string& e
     error = Printf("max input files %d reached", kMaxInputFiles);
     return false;
   }
-  // 1. forced format
+  // forced format
   const AVInputFormat* format = nullptr;
   if (!pending.fileFormat.empty()) {
     format = av_find_input_format(pending.fileFormat.c_str());
@@ -96,7 +96,7 @@ bool OpenInputFile(TaskState& state, const std::string& fileName, std::string& e
     }
     pending.fileFormat.clear();
   }
-  // 2. the format parameters from the pending settings
+  // the format parameters from the pending settings
   AVDictionary* formatOptions = nullptr;
   std::unique_ptr<AVDictionary*, void (*)(AVDictionary**)> dictionaryGuard(&formatOptions, av_dict_free);
   if (pending.frameRate.num > 0 && pending.frameRate.den > 0)
@@ -111,23 +111,23 @@ bool OpenInputFile(TaskState& state, const std::string& fileName, std::string& e
   if (!pending.tvStandard.empty()) av_dict_set(&formatOptions, "standard", pending.tvStandard.c_str(), 0);
   for (const auto& [name, value] : settings.formatOptions.values)
     av_dict_set(&formatOptions, name.c_str(), value.c_str(), 0);
-  // 7. the loop flag: demuxers that can loop (image sequences) take it as "loop"
+  // the loop flag: demuxers that can loop (image sequences) take it as "loop"
   if (pending.loopInput) av_dict_set(&formatOptions, "loop", "1", 0);
   pending.loopInput = false;
 
-  // 3. decoder names
+  // decoder names
   if (!CheckDecoderNames(settings, error)) return false;
   const bool pgmyuv = pending.pgmyuvInput;
   pending.pgmyuvInput = false;
-  // 5. open
+  // open
   InputContextPtr context;
   if (const int result = OpenInputFormat(context, fileName, format, &formatOptions); result < 0) {
     error = ErrorText(fileName, result);
     return false;
   }
-  // 4. non-blocking reads
+  // non-blocking reads
   context->flags |= AVFMT_FLAG_NONBLOCK;
-  // 6. program; 0 stands for no program (a transport stream numbers its programs from 1)
+  // program; 0 stands for no program (a transport stream numbers its programs from 1)
   if (pending.programId > 0) {
     const bool found = SelectProgram(context.get(), pending.programId);
     pending.programId = -1;
@@ -137,7 +137,7 @@ bool OpenInputFile(TaskState& state, const std::string& fileName, std::string& e
     }
   }
   pending.programId = -1;
-  // 8. stream parameters
+  // stream parameters
   {
     std::lock_guard lock(CodecLock());
     if (avformat_find_stream_info(context.get(), nullptr) < 0) {
@@ -148,7 +148,7 @@ bool OpenInputFile(TaskState& state, const std::string& fileName, std::string& e
       }
     }
   }
-  // 9. seek
+  // seek
   int64_t seekTarget = pending.startTime;
   if (context->start_time != AV_NOPTS_VALUE) seekTarget += context->start_time;
   const bool seeking = pending.startTime != 0;
@@ -159,7 +159,7 @@ bool OpenInputFile(TaskState& state, const std::string& fileName, std::string& e
                                             static_cast<double>(seekTarget) / AV_TIME_BASE));
   }
   pending.startTime = 0;
-  // 10. per stream
+  // per stream
   InputFile input;
   input.fileName = fileName;
   input.tsScale = pending.inputTsScale;
@@ -193,17 +193,17 @@ bool OpenInputFile(TaskState& state, const std::string& fileName, std::string& e
         throw FFmpegException("invalid codec_type");
     }
   }
-  // 11. total duration
+  // total duration
   if (context->duration != AV_NOPTS_VALUE && context->duration > state.figures.totalDuration)
     state.figures.totalDuration = context->duration;
-  // 12. time-stamp offset: the converted part starts at 0
+  // time-stamp offset: the converted part starts at 0
   input.tsOffset = settings.task.copyTimestamps ? pending.inputTsOffset : pending.inputTsOffset - seekTarget;
   if (seeking) input.seekStart = seekTarget + input.tsOffset;
   pending.inputTsOffset = 0;
-  // 13. stream information
+  // stream information
   if (settings.task.verbosity >= 0)
     av_dump_format(context.get(), static_cast<int>(state.inputs.size()), fileName.c_str(), 0);
-  // 14. consumed names
+  // consumed names
   pending.videoChannel = 0;
   pending.video.codecName.clear();
   pending.audio.codecName.clear();

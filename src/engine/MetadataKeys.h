@@ -6,7 +6,7 @@ struct AVDictionary;
 namespace quadrel {
 
 // Renames "author" to "artist" and "year" to "date", the generic names under which
-// today's muxers write (and demuxers read) them; without this AVI and MP4 drop them.
+// the muxers write (and demuxers read) them; without this AVI and MP4 drop them.
 // A key whose generic name is already present is left as it is.
 void ToGenericMetadataKeys(AVDictionary*& metadata);
 

@@ -1,5 +1,5 @@
 #pragma once
-// The x264 options of the classic presets, spelled as today's libx264 wrapper takes
+// The x264 options of older presets, spelled as the libx264 encoder's options take
 // them. (Old codec names are mapped in CodecNames.h.)
 #include <string>
 #include <utility>
@@ -11,7 +11,7 @@ namespace quadrel {
 // "qp", "partitions=+parti4x4+partp8x8" -> "partitions=i4x4,p8x8", the x264 bits of
 // "flags2" -> the libx264 switches ("-dct8x8" -> "8x8dct=0", ...). Anything else
 // comes back as the one pair it was. An empty list means the option has no effect
-// today (for example "flags2" holding only x264 bits that were all translated).
+// on the linked encoder (for example "flags2" holding only x264 bits that were all translated).
 std::vector<std::pair<std::string, std::string>> CurrentX264Options(const std::string& name, const std::string& value);
 
 }  // namespace quadrel

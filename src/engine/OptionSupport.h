@@ -4,6 +4,7 @@
 
 #include "engine/TaskOptionActions.h"
 #include "engine/TaskSettings.h"
+#include "engine/support/FFUtils.h"
 
 namespace quadrel {
 
@@ -16,8 +17,5 @@ void ApplyPreset(TaskSettings& settings, TaskOptionActions& actions, const std::
 // norm cannot be guessed ("film", "ntsc", else PAL).
 void ApplyTarget(TaskSettings& settings, TaskOptionActions& actions, const std::string& type,
                  const std::string& norm, const std::string& defaultNorm);
-
-// Trims spaces, tabs and line ends at both ends.
-std::string TrimText(const std::string& text);
 
 }  // namespace quadrel

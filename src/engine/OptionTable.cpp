@@ -261,12 +261,6 @@ const std::vector<OptionRow>& Table() {
 
 }  // namespace
 
-std::string TrimText(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 void SetOption(TaskSettings& settings, TaskOptionActions& actions, const std::string& name, const std::string& value) {
   for (const OptionRow& row : Table()) {
     for (const char* rowName : row.names) {

@@ -61,6 +61,25 @@ StreamKinds ChooseStreamKinds(const TaskState& state, const AVOutputFormat* form
   return kinds;
 }
 
+// The output being opened: taken off the task again, with its streams, unless the
+// opening reached its end (an early return or an exception alike).
+class OutputUnderConstruction {
+ public:
+  explicit OutputUnderConstruction(TaskState& state) : state_(state) {}
+  ~OutputUnderConstruction() {
+    if (kept_) return;
+    state_.outputStreams.resize(state_.outputs.back()->firstStream);
+    state_.outputs.pop_back();
+  }
+  OutputUnderConstruction(const OutputUnderConstruction&) = delete;
+  OutputUnderConstruction& operator=(const OutputUnderConstruction&) = delete;
+  void Keep() { kept_ = true; }
+
+ private:
+  TaskState& state_;
+  bool kept_ = false;
+};
+
 }  // namespace
 
 bool SameFile(const std::string& outputName, const std::string& inputName) {
@@ -87,7 +106,7 @@ int OpenOutputFile(TaskState& state, const std::string& fileName, std::string& e
                        input.fileName.c_str());
         return -1;
       }
-    // 2. the muxer
+    // the muxer
     const AVOutputFormat* format = nullptr;
     if (!pending.fileFormat.empty()) {
       format = av_guess_format(pending.fileFormat.c_str(), nullptr, nullptr);
@@ -105,22 +124,20 @@ int OpenOutputFile(TaskState& state, const std::string& fileName, std::string& e
     }
     pending.fileFormat.clear();
     AVFormatContext* raw = nullptr;
-    if (avformat_alloc_output_context2(&raw, format, nullptr, fileName.c_str()) < 0 || !raw)
-      throw FFmpegException("avformat_alloc_context failed");
+    const int allocated = avformat_alloc_output_context2(&raw, format, nullptr, fileName.c_str());
+    OutputContextPtr made(raw);
+    if (allocated < 0 || !raw) throw FFmpegException("avformat_alloc_context failed");
     auto output = std::make_unique<OutputFile>();
-    output->context.reset(raw);
+    output->context = std::move(made);
     output->fileName = fileName;
     output->firstStream = static_cast<int>(state.outputStreams.size());
     AVFormatContext* context = raw;
 
-    // 4-5. streams
+    // streams
     const StreamKinds kinds = ChooseStreamKinds(state, format);
     state.outputs.push_back(std::move(output));
     const int fileIndex = static_cast<int>(state.outputs.size()) - 1;
-    auto dropOutput = [&] {
-      state.outputStreams.resize(state.outputs.back()->firstStream);
-      state.outputs.pop_back();
-    };
+    OutputUnderConstruction building(state);
     const std::pair<bool, AVMediaType> order[] = {
         {kinds.video, AVMEDIA_TYPE_VIDEO}, {kinds.audio, AVMEDIA_TYPE_AUDIO}, {kinds.subtitle, AVMEDIA_TYPE_SUBTITLE}};
     for (const auto& [wanted, kind] : order) {
@@ -132,7 +149,6 @@ int OpenOutputFile(TaskState& state, const std::string& fileName, std::string& e
                              : kind == AVMEDIA_TYPE_AUDIO ? "new_audio_stream fail: %s"
                                                           : "new_subtitle_stream fail: %s";
         error = Printf(prefix, e.what());
-        dropOutput();
         return -1;
       }
     }
@@ -140,7 +156,7 @@ int OpenOutputFile(TaskState& state, const std::string& fileName, std::string& e
     for (AVMediaType kind : {AVMEDIA_TYPE_VIDEO, AVMEDIA_TYPE_AUDIO, AVMEDIA_TYPE_SUBTITLE})
       pending.Kind(kind)->disable = false;
 
-    // 6. time stamp and metadata
+    // time stamp and metadata
     if (pending.recTimestamp) {
       av_dict_set_int(&context->metadata, "creation_time", 0, 0);
       char text[64];
@@ -156,23 +172,21 @@ int OpenOutputFile(TaskState& state, const std::string& fileName, std::string& e
     pending.metadata.clear();
     ToGenericMetadataKeys(context->metadata);
 
-    // 8. the file
+    // the file
     if ((format->flags & AVFMT_NEEDNUMBER) && !av_filename_number_test(fileName.c_str())) {
       error = fileName + ": Number syntax expected in filename";
-      dropOutput();
       return -1;
     }
     if (!(format->flags & AVFMT_NOFILE)) {
       OutputIOPtr io;
       if (const int result = OpenOutputIO(io, fileName); result < 0) {
         error = ErrorText(fileName, result);
-        dropOutput();
         return -1;
       }
       context->pb = io.get();
       state.outputs.back()->io = std::move(io);
     }
-    // 9. muxer parameters
+    // muxer parameters
     context->max_delay = static_cast<int>(pending.muxMaxDelay * AV_TIME_BASE);
     av_opt_set_int(context, "preload", static_cast<int64_t>(pending.muxPreload * AV_TIME_BASE),
                    AV_OPT_SEARCH_CHILDREN);
@@ -180,6 +194,7 @@ int OpenOutputFile(TaskState& state, const std::string& fileName, std::string& e
     context->flags |= AVFMT_FLAG_NONBLOCK;
     ApplyOptionSet(context, state.settings.formatOptions);
     pending.streamIds.clear();
+    building.Keep();
     return static_cast<int>(state.outputs.size());
   } catch (const std::bad_alloc&) {
     error = "Not enough memory";

@@ -189,6 +189,9 @@ void ConfigureAudio(TaskState& state, OutputStream& out, AVCodecContext* enc) {
   enc->sample_rate = rate;
   enc->time_base = {1, rate};
   out.maxFrames = pending.maxAudioFrames;
+  out.audio.volume = pending.audioVolume;
+  out.audio.sync = pending.audioSync;
+  out.audio.driftThreshold = pending.audioDriftThreshold;
 }
 
 }  // namespace

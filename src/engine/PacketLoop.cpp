@@ -148,7 +148,8 @@ bool DecodeFrames(TCustomFFmpeg& task, InputStream& in, const AVPacket* packet) 
       av_frame_unref(frame);
       continue;
     }
-    try {
+    {
+      const FrameUnref done(frame);
       if (dec->codec_type == AVMEDIA_TYPE_VIDEO) {
         in.quality = static_cast<float>(frame->quality);
         in.nextPts = in.pts + FrameDurationUs(in, *frame);
@@ -162,11 +163,7 @@ bool DecodeFrames(TCustomFFmpeg& task, InputStream& in, const AVPacket* packet) 
           in.nextPts = in.pts + static_cast<int64_t>(frame->nb_samples) * AV_TIME_BASE / frame->sample_rate;
         DispatchSound(task, in, frame);
       }
-    } catch (...) {
-      av_frame_unref(frame);
-      throw;
     }
-    av_frame_unref(frame);
     if (task.StopRequested() && packet) break;
   }
   return ok;
@@ -185,16 +182,11 @@ bool DecodeSubtitle(TCustomFFmpeg& task, InputStream& in, const AVPacket* packet
   if (!got) return true;
   const int64_t pts = packet->pts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE
                                                      : av_rescale_q(packet->pts, in.stream->time_base, AV_TIME_BASE_Q);
+  const SubtitleClear done(&subtitle);
   const int index = static_cast<int>(&in - state.inputStreams.data());
-  try {
-    for (auto& out : state.outputStreams)
-      if (out->source == index && out->encodingNeeded && out->type == AVMEDIA_TYPE_SUBTITLE)
-        OutputSubtitle(task, *out, subtitle, pts);
-  } catch (...) {
-    avsubtitle_free(&subtitle);
-    throw;
-  }
-  avsubtitle_free(&subtitle);
+  for (auto& out : state.outputStreams)
+    if (out->source == index && out->encodingNeeded && out->type == AVMEDIA_TYPE_SUBTITLE)
+      OutputSubtitle(task, *out, subtitle, pts);
   return true;
 }
 
@@ -301,13 +293,10 @@ void RunPacketLoop(TCustomFFmpeg& task) {
       continue;
     }
     bool processed;
-    try {
+    {
+      const PacketUnref done(packet.get());
       processed = ProcessPacket(task, in, packet.get());
-    } catch (...) {
-      av_packet_unref(packet.get());
-      throw;
     }
-    av_packet_unref(packet.get());
     if (!processed) {
       const std::string message = Printf("Error while decoding stream #%d.%d (%s)", in.fileIndex, in.streamIndex,
                                          MediaTypeName(in.stream->codecpar->codec_type).c_str());

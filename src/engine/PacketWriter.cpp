@@ -62,42 +62,31 @@ void WritePacket(TCustomFFmpeg& task, OutputStream& out, AVPacket* packet) {
     if (state.settings.task.exitOnError) throw FFmpegException(text);
     TaskLog(TaskLogLevel::Error, text);
   };
-  std::vector<AVPacket*> stage{packet};
-  PacketPtr holder = MakePacket();
-  for (BsfPtr& bsf : out.bitstreamFilters) {
-    std::vector<AVPacket*> next;
-    for (AVPacket* p : stage) {
-      if (const int result = av_bsf_send_packet(bsf.get(), p); result < 0) {
-        fail(bsf.get(), result);
-        av_packet_unref(p);
-        continue;
-      }
-      for (;;) {
-        AVPacket* filtered = av_packet_alloc();
-        if (!filtered) throw std::bad_alloc();
-        const int result = av_bsf_receive_packet(bsf.get(), filtered);
-        if (result < 0) {
-          av_packet_free(&filtered);
-          if (result != AVERROR(EAGAIN) && result != AVERROR_EOF) fail(bsf.get(), result);
-          break;
-        }
-        next.push_back(filtered);
-      }
+  // Sends one packet through a filter and collects what comes out into next.
+  auto filter = [&](AVBSFContext* bsf, AVPacket* p, std::vector<PacketPtr>& next) {
+    if (const int result = av_bsf_send_packet(bsf, p); result < 0) {
+      fail(bsf, result);
+      av_packet_unref(p);
+      return;
     }
-    for (AVPacket* p : stage)
-      if (p != packet) av_packet_free(&p);
+    for (;;) {
+      PacketPtr filtered = MakePacket();
+      const int result = av_bsf_receive_packet(bsf, filtered.get());
+      if (result < 0) {
+        if (result != AVERROR(EAGAIN) && result != AVERROR_EOF) fail(bsf, result);
+        return;
+      }
+      next.push_back(std::move(filtered));
+    }
+  };
+  std::vector<PacketPtr> stage;
+  filter(out.bitstreamFilters.front().get(), packet, stage);
+  for (std::size_t i = 1; i < out.bitstreamFilters.size(); ++i) {
+    std::vector<PacketPtr> next;
+    for (PacketPtr& p : stage) filter(out.bitstreamFilters[i].get(), p.get(), next);
     stage = std::move(next);
   }
-  std::exception_ptr error;
-  for (AVPacket* p : stage) {
-    try {
-      if (!error) WriteInterleaved(state, out, p);
-    } catch (...) {
-      error = std::current_exception();
-    }
-    av_packet_free(&p);
-  }
-  if (error) std::rethrow_exception(error);
+  for (PacketPtr& p : stage) WriteInterleaved(state, out, p.get());
 }
 
 int64_t WriteEncodedPackets(TCustomFFmpeg& task, OutputStream& out) {
@@ -113,7 +102,7 @@ int64_t WriteEncodedPackets(TCustomFFmpeg& task, OutputStream& out) {
     if (out.type == AVMEDIA_TYPE_VIDEO) {
       task.State().figures.videoBytes += packet->size;
       NoteQualityStats(out, *packet);
-      if (out.passLog && enc->stats_out) std::fputs(enc->stats_out, out.passLog);
+      if (out.passLog && enc->stats_out) std::fputs(enc->stats_out, out.passLog.get());
       WriteVideoStats(task.State(), out, *packet);
     } else if (out.type == AVMEDIA_TYPE_AUDIO) {
       task.State().figures.audioBytes += packet->size;

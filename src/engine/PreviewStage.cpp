@@ -1,53 +1,77 @@
 #include "engine/PreviewStage.h"
 
+#include <utility>
+
 #include "engine/FFmpegTask.h"
 #include "engine/Previewer.h"
 #include "engine/TaskLog.h"
-#include "engine/TaskState.h"
 
 namespace quadrel {
-namespace {
 
-void ClearFlag(TaskState& state, int flag) {
-  std::lock_guard<std::mutex> lock(PreviewLock());
-  state.previewFlags &= ~flag;
-  if (flag == kPreviewWindowFlag) state.previewer.reset();
+void PreviewStage::SetFlags(int flags) {
+  std::shared_ptr<TPreviewer> dropped;
+  {
+    std::lock_guard<std::mutex> lock(lock_);
+    flags_ = flags;
+    if (!(flags & kPreviewWindowFlag)) dropped = std::move(previewer_);
+  }
 }
 
-}  // namespace
+int PreviewStage::Flags() const {
+  std::lock_guard<std::mutex> lock(lock_);
+  return flags_;
+}
 
-// The preview lock guards the flags and the previewer, not the handlers: a handler
-// that waits for the main thread must not hold it while the main thread changes flags.
-void RunPreview(TCustomFFmpeg& task, const AVFrame& picture, int64_t pts) {
-  TaskState& state = task.State();
+void PreviewStage::Close() {
+  std::shared_ptr<TPreviewer> dropped;
+  std::lock_guard<std::mutex> lock(lock_);
+  dropped = std::move(previewer_);
+}
+
+void PreviewStage::ClearFlag(int flag) {
+  std::shared_ptr<TPreviewer> dropped;
+  std::lock_guard<std::mutex> lock(lock_);
+  flags_ &= ~flag;
+  if (flag == kPreviewWindowFlag) dropped = std::move(previewer_);
+}
+
+void PreviewStage::Offer(TCustomFFmpeg& task, const AVFrame& picture, int64_t pts, int frameNumber) {
   int flags;
   std::shared_ptr<TPreviewer> previewer;
+  bool windowWanted = false;
   {
-    std::lock_guard<std::mutex> lock(PreviewLock());
-    flags = state.previewFlags;
+    std::lock_guard<std::mutex> lock(lock_);
+    flags = flags_;
     if (flags == 0) return;
     const auto now = std::chrono::steady_clock::now();
-    if (state.figures.previewShown && now - state.figures.lastPreview <= std::chrono::milliseconds(100)) return;
-    state.figures.lastPreview = now;
-    state.figures.previewShown = true;
-    if (!(flags & kPreviewBitmapFlag && task.OnPreviewBitmap) && (flags & kPreviewWindowFlag)) {
-      if (!state.previewer) state.previewer = CreatePreviewer();
-      previewer = state.previewer;
+    if (shown_ && now - lastShown_ <= std::chrono::milliseconds(100)) return;
+    lastShown_ = now;
+    shown_ = true;
+    windowWanted = !(flags & kPreviewBitmapFlag && task.OnPreviewBitmap) && (flags & kPreviewWindowFlag);
+    previewer = previewer_;
+  }
+  if (windowWanted && !previewer) {
+    std::shared_ptr<TPreviewer> made = CreatePreviewer();
+    std::lock_guard<std::mutex> lock(lock_);
+    if (flags_ & kPreviewWindowFlag) {
+      if (!previewer_) previewer_ = made;
+      previewer = previewer_;
     }
   }
-  const int frameNumber = state.figures.hookFrameCounter;
   if ((flags & kPreviewBitmapFlag) && task.OnPreviewBitmap) {
-    if (!state.previewConverter.ToBitmap(picture, state.previewBitmap)) {
+    if (!converter_.ToBitmap(picture, bitmap_)) {
       TaskLog(TaskLogLevel::Error, "Cannot initialize the toRGB conversion context");
-      ClearFlag(state, kPreviewBitmapFlag);
+      ClearFlag(kPreviewBitmapFlag);
       return;
     }
-    task.OnPreviewBitmap(task, state.previewBitmap, pts, frameNumber);
+    task.OnPreviewBitmap(task, bitmap_, pts, frameNumber);
   } else if (previewer) {
-    const bool converted = state.previewConverter.ToBitmap(picture, state.previewBitmap);
+    const bool converted = converter_.ToBitmap(picture, bitmap_);
     if (!converted) TaskLog(TaskLogLevel::Error, "Cannot initialize the toRGB conversion context");
-    if (!converted || !previewer->ShowPicture(state.previewBitmap, frameNumber, pts))
-      ClearFlag(state, kPreviewWindowFlag);
+    if (!converted || !previewer->ShowPicture(bitmap_, frameNumber, pts)) {
+      previewer.reset();
+      ClearFlag(kPreviewWindowFlag);
+    }
   }
 }
 

@@ -232,7 +232,7 @@ void SetUpTwoPass(TaskState& state, OutputStream& out, int streamNumber) {
   if (enc->priv_data && av_opt_find(enc->priv_data, "stats", nullptr, 0, 0))
     av_opt_set(enc->priv_data, "stats", name.c_str(), 0);
   if (enc->flags & AV_CODEC_FLAG_PASS1) {
-    out.passLog = std::fopen(name.c_str(), "wb");
+    out.passLog.reset(std::fopen(name.c_str(), "wb"));
     if (!out.passLog) throw FFmpegException(Printf("Cannot write log file %s for pass-1 encoding", name.c_str()));
   } else {
     std::ifstream file(name, std::ios::binary);
@@ -350,6 +350,15 @@ void MapMetadata(TaskState& state) {
   }
 }
 
+// A chapter copy until the output's context takes it.
+struct ChapterFree {
+  void operator()(AVChapter* c) const {
+    av_dict_free(&c->metadata);
+    av_free(c);
+  }
+};
+using ChapterPtr = std::unique_ptr<AVChapter, ChapterFree>;
+
 void CopyChapters(TaskState& state) {
   for (InputFile& input : state.inputs) {
     AVFormatContext* in = input.context.get();
@@ -357,7 +366,7 @@ void CopyChapters(TaskState& state) {
     for (auto& outputPtr : state.outputs) {
       AVFormatContext* out = outputPtr->context.get();
       if (out->nb_chapters) continue;
-      std::vector<AVChapter*> chapters;
+      std::vector<ChapterPtr> chapters;
       for (unsigned c = 0; c < in->nb_chapters; ++c) {
         const AVChapter* chapter = in->chapters[c];
         const int64_t shift = av_rescale_q(state.runStartTime - input.tsOffset, AV_TIME_BASE_Q, chapter->time_base);
@@ -366,25 +375,19 @@ void CopyChapters(TaskState& state) {
                                   : av_rescale_q(state.recordingTime, AV_TIME_BASE_Q, chapter->time_base);
         if (chapter->end < shift) continue;
         if (chapter->start - shift > limit) break;
-        auto* copy = static_cast<AVChapter*>(av_mallocz(sizeof(AVChapter)));
+        ChapterPtr copy(static_cast<AVChapter*>(av_mallocz(sizeof(AVChapter))));
         if (!copy) throw FFmpegException("av_mallocz fail");
         copy->id = chapter->id;
         copy->time_base = chapter->time_base;
         copy->start = std::max<int64_t>(0, chapter->start - shift);
         copy->end = std::min(limit, chapter->end - shift);
         av_dict_copy(&copy->metadata, chapter->metadata, 0);
-        chapters.push_back(copy);
+        chapters.push_back(std::move(copy));
       }
       if (chapters.empty()) continue;
       auto** list = static_cast<AVChapter**>(av_malloc_array(chapters.size(), sizeof(AVChapter*)));
-      if (!list) {
-        for (AVChapter* c : chapters) {
-          av_dict_free(&c->metadata);
-          av_free(c);
-        }
-        throw FFmpegException("av_realloc fail");
-      }
-      std::copy(chapters.begin(), chapters.end(), list);
+      if (!list) throw FFmpegException("av_realloc fail");
+      for (std::size_t i = 0; i < chapters.size(); ++i) list[i] = chapters[i].release();
       out->chapters = list;
       out->nb_chapters = static_cast<unsigned>(chapters.size());
     }

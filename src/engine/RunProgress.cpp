@@ -5,6 +5,7 @@
 
 #include "engine/FFmpegTask.h"
 #include "engine/TaskLog.h"
+#include "engine/support/FFLogger.h"
 #include "engine/TaskState.h"
 
 namespace quadrel {
@@ -80,13 +81,19 @@ void ReportProgress(TCustomFFmpeg& task, int fileIndex, bool final) {
     if (final) size = std::max(size, avio_size(pb));
   }
   const bool callback = static_cast<bool>(task.OnProgress);
+  // The status line keeps its fixed form ("frame=..."), without the task's line prefix:
+  // progress readers parse it.
+  auto logStatus = [&status] {
+    const LogLinePrefix whole("");
+    TaskLog(TaskLogLevel::Verbose, status);
+  };
   if (callback || verbosity > 0 || final) {
     const double bitRate = static_cast<double>(size) * 8 / seconds / 1000;
     status += Printf("size=%8.0fkB time=%0.2f bitrate=%6.1fkbits/s", size / 1024.0, seconds, bitRate);
     if (figures.duplicated || figures.dropped)
       status += Printf(" dup=%d drop=%d", static_cast<int>(figures.duplicated), static_cast<int>(figures.dropped));
     if (figures.statusDue && verbosity >= 0 && callback) {
-      TaskLog(TaskLogLevel::Verbose, status);
+      logStatus();
       figures.statusDue = false;
     }
     if (callback) {
@@ -102,7 +109,7 @@ void ReportProgress(TCustomFFmpeg& task, int fileIndex, bool final) {
       info.TotalDuration = figures.totalDuration;
       task.OnProgress(task, info);
     } else if (verbosity >= 0) {
-      TaskLog(TaskLogLevel::Verbose, status);
+      logStatus();
     }
   }
   if (final && verbosity >= 0) {

@@ -96,7 +96,7 @@ void ApplyTarget(TaskSettings& settings, TaskOptionActions& actions, const std::
     set("maxrate", "2516000");
     set("minrate", "0");
     set("bufsize", "1835008");
-    // once the flag "+scan_offset", today a switch of the MPEG-2 encoder
+    // a switch of the MPEG-2 encoder
     set("scan_offset", "1");
     set("ab", "224000");
     p.audioSampleRate = 44100;

@@ -85,7 +85,7 @@ struct StreamKindSettings {
   std::vector<std::string> bitstreamFilters;  // "vbsf" / "absf" / "sbsf", in the order given
 };
 
-// Pending values of the classic transcoder: given before an input, they affect that
+// Pending values: given before an input, they affect that
 // input's opening; before an output, that output and its streams.
 struct PendingSettings {
   // ---- picture ----

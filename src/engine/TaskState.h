@@ -11,16 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/AVHandles.h"
-#include "engine/FrameBitmap.h"
+#include "engine/support/AVHandles.h"
+#include "engine/support/FrameBitmap.h"
+#include "engine/PreviewStage.h"
 #include "engine/TaskOptions.h"
 #include "engine/TaskSettings.h"
 #include "engine/VideoFilterGraph.h"
 #include "engine/support/Bitmap24.h"
 
 namespace quadrel {
-
-class TPreviewer;
 
 struct InputFile {
   InputContextPtr context;
@@ -79,6 +78,10 @@ struct AudioState {
   FramePtr frame;                 // reused for every encoded block
   SampleBuffer converted;         // resampled samples on their way into the FIFO
   SampleBuffer silence;
+  // settings taken at creation
+  int volume = 256;               // "vol"; 256 = unchanged
+  int sync = 0;                   // "async": samples per second of allowed stretch
+  float driftThreshold = 0.1f;    // "adrift_threshold", seconds
 };
 
 struct VideoState {
@@ -122,14 +125,13 @@ struct OutputStream {
   std::vector<BsfPtr> bitstreamFilters;
   std::vector<std::string> bitstreamFilterNames;
   bool firstPacketWritten = false;   // stream copy: skip until a key frame
-  std::FILE* passLog = nullptr;      // first pass statistics
+  FilePtr passLog;                   // first pass statistics
   std::string passLogName;
   int pass = 0;
   AudioState audio;
   VideoState video;
   std::vector<uint8_t> subtitleBuffer;  // encoded subtitles
   ~OutputStream() {
-    if (passLog) std::fclose(passLog);
     if (encoder) av_freep(&encoder->stats_in);  // the second pass's log is ours to free
     av_channel_layout_uninit(&audio.resamplerInLayout);
   }
@@ -155,8 +157,6 @@ struct RunFigures {
   int hookFrameCounter = 0;
   std::chrono::steady_clock::time_point runStart{};
   std::chrono::steady_clock::time_point lastProgress{};
-  std::chrono::steady_clock::time_point lastPreview{};
-  bool previewShown = false;
   int64_t totalDuration = -1;    // recording time, else the input's duration; -1 unknown
 };
 
@@ -169,21 +169,18 @@ struct TaskState {
   RunFigures figures;
   int codecThreads = 1;
   int64_t progressInterval = 500000;
-  int previewFlags = 0;          // guarded by PreviewLock()
   bool hookConnected = false;
   int64_t runStartTime = 0;      // "ss" given after the input opened (microseconds), 0 = none
   int64_t recordingTime = kRecordingTimeUnlimited;
   int64_t limitFileSize = 0;
-  std::FILE* videoStats = nullptr;  // "vstats" file, open from the first encoded picture
+  FilePtr videoStats;            // "vstats" file, open from the first encoded picture
 
   // frame hook and preview conversion
   FrameBitmapConverter hookConverter;
   Bitmap24 hookBitmap;
   std::vector<FramePtr> hookFrames;  // pictures the hook wrote back (reused once no encoder holds them)
   FramePtr decodedFrame;         // reused by the decoders
-  FrameBitmapConverter previewConverter;
-  Bitmap24 previewBitmap;
-  std::shared_ptr<TPreviewer> previewer;  // guarded by PreviewLock(); the stage holds a copy while showing
+  PreviewStage preview;
 
   TaskState();
   ~TaskState();

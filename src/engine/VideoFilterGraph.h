@@ -5,7 +5,7 @@
 // named "out" that gives only the encoder's pixel format.
 #include <string>
 
-#include "engine/AVHandles.h"
+#include "engine/support/AVHandles.h"
 
 namespace quadrel {
 

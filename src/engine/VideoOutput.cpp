@@ -46,7 +46,8 @@ void SendPicture(TCustomFFmpeg& task, OutputStream& out, AVFrame* picture, int64
     picture->pts = out.syncOpts;
     if (avcodec_send_frame(enc, picture) < 0) throw FFmpegException("Video encoding failed");
     WriteEncodedPackets(task, out);
-    RunPreview(task, *picture, av_rescale_q(out.syncOpts, enc->time_base, AV_TIME_BASE_Q));
+    task.State().preview.Offer(task, *picture, av_rescale_q(out.syncOpts, enc->time_base, AV_TIME_BASE_Q),
+                               task.State().figures.hookFrameCounter);
     ++out.syncOpts;
     ++out.frameNumber;
   }
@@ -115,13 +116,8 @@ void PullPictures(TCustomFFmpeg& task, OutputStream& out, InputStream& in) {
     const int result = out.video.graph.Pull(filtered);
     if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) break;
     if (result < 0) throw FFmpegException(ErrorText("Error while filtering", result));
-    try {
-      EncodePicture(task, out, in, filtered);
-    } catch (...) {
-      av_frame_unref(filtered);
-      throw;
-    }
-    av_frame_unref(filtered);
+    const FrameUnref done(filtered);
+    EncodePicture(task, out, in, filtered);
   }
 }
 

@@ -16,7 +16,7 @@ void WriteVideoStats(TaskState& state, const OutputStream& out, const AVPacket& 
   const std::string& name = state.settings.task.vstatsFileName;
   if (name.empty()) return;
   if (!state.videoStats) {
-    state.videoStats = std::fopen(name.c_str(), "w");
+    state.videoStats.reset(std::fopen(name.c_str(), "w"));
     if (!state.videoStats) throw FFmpegException("fopen fail: " + name);
   }
   const AVCodecContext* enc = out.encoder.get();
@@ -37,7 +37,7 @@ void WriteVideoStats(TaskState& state, const OutputStream& out, const AVPacket& 
   line += Printf("s_size= %8.0fkB time= %0.3f br= %7.1fkbits/s avg_br= %7.1fkbits/s ",
                  state.figures.videoBytes / 1024.0, seconds, frameRate, averageRate);
   line += Printf("type= %c\n", av_get_picture_type_char(static_cast<AVPictureType>(pictureType)));
-  std::fputs(line.c_str(), state.videoStats);
+  std::fputs(line.c_str(), state.videoStats.get());
 }
 
 }  // namespace quadrel

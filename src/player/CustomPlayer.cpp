@@ -6,6 +6,7 @@
 
 #include "engine/support/FFmpegLoader.h"
 #include "engine/support/MainThread.h"
+#include "engine/support/MainThreadWait.h"
 #include "player/Pipeline.h"
 #include "player/PlayerLog.h"
 #include "player/PlayerSurface.h"
@@ -20,17 +21,6 @@ namespace {
 thread_local int tlsHandlerDepth = 0;
 // Whether the calling thread is inside the player's OnHook handler (a playback thread).
 thread_local bool tlsInHook = false;
-
-// Waits for the event, serving the main thread's queued calls meanwhile when on it.
-bool WaitServicing(ManualEvent& event, std::chrono::milliseconds time) {
-  if (!IsMainThread()) return event.WaitFor(time);
-  const auto deadline = std::chrono::steady_clock::now() + time;
-  for (;;) {
-    if (event.IsSet()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    MainThread().WaitAndProcessMessages(std::chrono::milliseconds(10));
-  }
-}
 
 bool TryLockFor(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds time) {
   const auto deadline = std::chrono::steady_clock::now() + time;
@@ -198,7 +188,7 @@ bool TCustomPlayer::Open(const std::string& fileName, PlayerSurface* screen, boo
   playThreadDone_.Reset();
   // Handlers off the main thread may call Stop as soon as psPlay is posted: the thread
   // starts its work once it is stored where Stop looks for it.
-  auto stored = std::make_shared<ManualEvent>(false);
+  auto stored = std::make_shared<Signal>(false);
   playThread_ = std::thread([this, stored] {
     while (!stored->WaitFor(std::chrono::seconds(1))) {
     }
@@ -272,7 +262,7 @@ void TCustomPlayer::WaitForEnd() {
   for (;;) {
     // The event loop may be closing the file, whose threads may wait on this thread:
     // keep serving it until the loop has ended.
-    if (WaitServicing(playThreadDone_, std::chrono::milliseconds(100))) return;
+    if (WaitPumping(playThreadDone_, std::chrono::milliseconds(100))) return;
     std::unique_lock<std::mutex> loop(loopLock_, std::defer_lock);
     if (!TryLockFor(loop, std::chrono::milliseconds(100))) continue;
     std::shared_ptr<PlaybackState> s = Stream();
@@ -289,7 +279,7 @@ void TCustomPlayer::WaitForEnd() {
 
 void TCustomPlayer::JoinThreads() {
   if (playThread_.joinable()) {
-    AwaitServicing(playThreadDone_);
+    WaitPumping(playThreadDone_);
     playThread_.join();
   }
   JoinEventThreads(true);
@@ -303,12 +293,7 @@ void TCustomPlayer::JoinEventThreads(bool wait) {
   wait = wait && tlsHandlerDepth == 0;
   for (auto it = eventThreads_.begin(); it != eventThreads_.end();) {
     // The event thread may be handing a notification to the main thread: keep serving it.
-    while (wait && !*it->done) {
-      if (IsMainThread())
-        MainThread().WaitAndProcessMessages(std::chrono::milliseconds(10));
-      else
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    while (wait && !*it->done) SleepPumping(std::chrono::milliseconds(10));
     if (*it->done) {
       it->thread.join();
       it = eventThreads_.erase(it);
@@ -478,7 +463,7 @@ void TCustomPlayer::DeliverHook(PlaybackState& s, AVFrame& picture, double pts) 
   if (!handler) return;
   // The decoder may still hold the picture as a reference: paint on a copy of our own.
   if (av_frame_make_writable(&picture) < 0) return;
-  if (!hookToRgb_.ToBitmap(picture, hookBitmap_)) {
+  if (!hookConverter_.ToBitmap(picture, hookBitmap_)) {
     PlayerLogError("Cannot initialize the toRGB conversion context");
     return;
   }
@@ -496,7 +481,7 @@ void TCustomPlayer::DeliverHook(PlaybackState& s, AVFrame& picture, double pts) 
     PlayerLogError("Error occurs OnHook: unknown exception");
     return;
   }
-  if (!hookFromRgb_.FromBitmap(hookBitmap_, picture)) PlayerLogError("Cannot initialize the fromRGB conversion context");
+  if (!hookConverter_.FromBitmap(hookBitmap_, picture)) PlayerLogError("Cannot initialize the fromRGB conversion context");
 }
 
 Bitmap24& TCustomPlayer::CurrentFrame() {

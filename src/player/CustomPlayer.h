@@ -14,8 +14,8 @@
 #include "engine/support/Bitmap24.h"
 #include "player/EventRing.h"
 #include "player/LoopEvents.h"
-#include "player/ManualEvent.h"
-#include "player/PictureConverter.h"
+#include "engine/support/Signal.h"
+#include "engine/support/FrameBitmap.h"
 #include "player/PipelineHost.h"
 #include "player/PlayerTypes.h"
 #include "probe/AVProbe.h"
@@ -111,8 +111,8 @@ class TCustomPlayer : private PipelineHost {
   PlayerSurface* Surface() override { return surface_; }
   int Volume() const override { return audioVolume_; }
   bool Muted() const override { return mute_; }
-  ManualEvent& SeekDoneEvent() override { return seekDone_; }
-  ManualEvent& FrameReadyEvent() override { return frameReady_; }
+  Signal& SeekDoneEvent() override { return seekDone_; }
+  Signal& FrameReadyEvent() override { return frameReady_; }
   void UpdatePosition(PlaybackState& state) override;
   void DeliverHook(PlaybackState& state, AVFrame& picture, double pts) override;
   void ReportError(const std::string& text, bool store) override;
@@ -176,9 +176,9 @@ class TCustomPlayer : private PipelineHost {
   // The notifications of the current playback: a new ring per open, so an event
   // thread still finishing the previous playback drains only its own.
   std::shared_ptr<EventRing> ring_ = std::make_shared<EventRing>();
-  ManualEvent seekDone_{true};
-  ManualEvent frameReady_{true};
-  ManualEvent playThreadDone_{true};
+  Signal seekDone_{true};
+  Signal frameReady_{true};
+  Signal playThreadDone_{true};
   std::thread playThread_;    // owner's thread starts and joins
   struct EventThread {
     std::thread thread;
@@ -187,9 +187,9 @@ class TCustomPlayer : private PipelineHost {
   std::vector<EventThread> eventThreads_;   // owner's thread starts and joins
 
   TAVProbe probe_;
-  PictureConverter snapshotConverter_;   // owner's thread
+  FrameBitmapConverter snapshotConverter_;   // owner's thread
   Bitmap24 snapshot_;
-  PictureConverter hookToRgb_, hookFromRgb_;  // video decoding thread
+  FrameBitmapConverter hookConverter_;  // video decoding thread
   Bitmap24 hookBitmap_;
 };
 

@@ -5,7 +5,7 @@
 #include <deque>
 #include <mutex>
 
-#include "player/ManualEvent.h"
+#include "engine/support/Signal.h"
 
 namespace quadrel {
 
@@ -24,13 +24,13 @@ class EventRing {
   // Takes the oldest notification; false when none is waiting.
   bool Take(Notification& out);
   // Set while notifications wait.
-  ManualEvent& NotEmpty() { return notEmpty_; }
+  Signal& NotEmpty() { return notEmpty_; }
   void Clear();
 
  private:
   std::mutex lock_;
   std::deque<Notification> unread_;  // guarded by lock_
-  ManualEvent notEmpty_{false};
+  Signal notEmpty_{false};
 };
 
 }  // namespace quadrel

@@ -6,7 +6,7 @@
 #include <deque>
 #include <mutex>
 
-#include "player/FFmpegHandles.h"
+#include "engine/support/AVHandles.h"
 
 namespace quadrel {
 

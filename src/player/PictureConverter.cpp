@@ -7,11 +7,6 @@ namespace {
 constexpr int kScaleFlags = SWS_BICUBIC;
 }
 
-bool PictureConverter::ToBitmap(const AVFrame& picture, Bitmap24& bitmap) {
-  bitmap.Resize(picture.width, picture.height);
-  return ScaleInto(picture, bitmap, PictureRect{0, 0, picture.width, picture.height});
-}
-
 bool PictureConverter::ScaleInto(const AVFrame& picture, Bitmap24& canvas, const PictureRect& rect) {
   if (picture.width <= 0 || picture.height <= 0 || rect.width <= 0 || rect.height <= 0) return false;
   if (rect.x < 0 || rect.y < 0 || rect.x + rect.width > canvas.Width() || rect.y + rect.height > canvas.Height())
@@ -46,19 +41,6 @@ bool PictureConverter::Prepare(int width, int height, int format, const PictureR
     // Touched now, so the first picture does not wait for the memory.
     std::memset(scratch_->data[0], 0, static_cast<size_t>(scratch_->linesize[0]) * static_cast<size_t>(rect.height));
   }
-  return true;
-}
-
-bool PictureConverter::FromBitmap(const Bitmap24& bitmap, AVFrame& picture) {
-  if (bitmap.Width() != picture.width || bitmap.Height() != picture.height || bitmap.Empty()) return false;
-  SwsContext* ctx = sws_getCachedContext(scaler_.release(), bitmap.Width(), bitmap.Height(), AV_PIX_FMT_BGR24,
-                                         picture.width, picture.height, static_cast<AVPixelFormat>(picture.format),
-                                         kScaleFlags, nullptr, nullptr, nullptr);
-  scaler_.reset(ctx);
-  if (!ctx) return false;
-  const uint8_t* src[4] = {bitmap.Bits(), nullptr, nullptr, nullptr};
-  int srcStride[4] = {bitmap.Stride(), 0, 0, 0};
-  sws_scale(ctx, src, srcStride, 0, bitmap.Height(), picture.data, picture.linesize);
   return true;
 }
 

@@ -1,17 +1,14 @@
 #pragma once
-// Pixel conversions between decoded pictures and 24-bit bitmaps, with a cached scaler.
+// Decoded pictures scaled onto a 24-bit canvas for the display, with a cached scaler.
+// The frame hook and snapshots convert with FrameBitmapConverter.
 #include "engine/support/Bitmap24.h"
-#include "player/FFmpegHandles.h"
+#include "engine/support/AVHandles.h"
 #include "player/PictureFit.h"
 
 namespace quadrel {
 
 class PictureConverter {
  public:
-  // The whole picture into the bitmap at the picture's size. False when no scaler can be made.
-  bool ToBitmap(const AVFrame& picture, Bitmap24& bitmap);
-  // The bitmap back into a writable picture of the same size and pixel format.
-  bool FromBitmap(const Bitmap24& bitmap, AVFrame& picture);
   // The picture scaled into a rectangle of the canvas; the rest of the canvas is untouched.
   bool ScaleInto(const AVFrame& picture, Bitmap24& canvas, const PictureRect& rect);
   // Makes the scaler and its memory for pictures of this size and format ahead of the first one.

@@ -19,9 +19,6 @@ bool AwaitPipeline(PlaybackState& state);
 // Stops every thread of the pipeline and closes the file.
 void ClosePipeline(PlaybackState& state);
 void TogglePause(PlaybackState& state);
-// Waits until the event is set; on the main thread its queued calls keep running
-// meanwhile, so a playback thread waiting on the main thread cannot deadlock the wait.
-void AwaitServicing(ManualEvent& event);
 // Asks the reading thread to seek; with wait, returns once the seek ran and, with
 // video, a picture after it was decoded.
 void RequestSeek(PlaybackState& state, int64_t target, int64_t hint, int flags, bool wait);

@@ -2,7 +2,7 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/support/MainThread.h"
+#include "engine/support/MainThreadWait.h"
 #include "engine/support/SeekAtOrBefore.h"
 #include "player/Pipeline.h"
 #include "player/PipelineStages.h"
@@ -37,7 +37,7 @@ std::shared_ptr<PlaybackState> StartPipeline(PipelineHost& host, LoopEvents& loo
 }
 
 bool AwaitPipeline(PlaybackState& s) {
-  while (s.openResult == 0) SleepServicing(10);
+  while (s.openResult == 0) SleepPumping(std::chrono::milliseconds(10));
   if (s.openResult > 0 && !s.abortRequest) {
     if (s.videoIndex < 0 && !s.settings.disableDisplay) s.showAudio = 1;
     s.refreshThread = std::thread([&s] { RunRefreshThread(s); });
@@ -47,20 +47,11 @@ bool AwaitPipeline(PlaybackState& s) {
   return false;
 }
 
-void AwaitServicing(ManualEvent& event) {
-  if (!IsMainThread()) {
-    while (!event.WaitFor(std::chrono::seconds(1))) {
-    }
-    return;
-  }
-  while (!event.IsSet()) MainThread().WaitAndProcessMessages(std::chrono::milliseconds(10));
-}
-
 void ClosePipeline(PlaybackState& s) {
   s.abortRequest = true;
   if (s.readThread.joinable()) {
     // The reading thread joins the decoders, whose hooks and log lines may wait on the main thread.
-    AwaitServicing(s.readEnded);
+    WaitPumping(s.readEnded);
     s.readThread.join();
   }
   if (s.refreshThread.joinable()) s.refreshThread.join();
@@ -69,7 +60,7 @@ void ClosePipeline(PlaybackState& s) {
 }
 
 void TogglePause(PlaybackState& s) {
-  ManualEvent& seekDone = s.host.SeekDoneEvent();
+  Signal& seekDone = s.host.SeekDoneEvent();
   if (!seekDone.WaitFor(std::chrono::milliseconds(250))) seekDone.Set();
   const double now = NowSeconds();
   if (s.paused) {
@@ -79,7 +70,7 @@ void TogglePause(PlaybackState& s) {
     s.paused = false;
   } else {
     if (s.videoIndex >= 0) {
-      ManualEvent& frameReady = s.host.FrameReadyEvent();
+      Signal& frameReady = s.host.FrameReadyEvent();
       if (!frameReady.WaitFor(std::chrono::milliseconds(250))) frameReady.Set();
     }
     s.paused = true;
@@ -107,9 +98,9 @@ void RequestSeek(PlaybackState& s, int64_t target, int64_t hint, int flags, bool
   s.seekSerial = s.seekSerial + 1;
   s.seekRequest = true;
   if (!wait) return;
-  while (!s.host.SeekDoneEvent().IsSet() && !s.abortRequest) SleepServicing(100);
+  while (!s.host.SeekDoneEvent().IsSet() && !s.abortRequest) SleepPumping(std::chrono::milliseconds(100));
   if (s.videoIndex >= 0)
-    while (!s.host.FrameReadyEvent().IsSet() && !s.abortRequest) SleepServicing(100);
+    while (!s.host.FrameReadyEvent().IsSet() && !s.abortRequest) SleepPumping(std::chrono::milliseconds(100));
 }
 
 void ExecuteSeek(PlaybackState& s) {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "player/ManualEvent.h"
+#include "engine/support/Signal.h"
 #include "player/PlayerTypes.h"
 
 extern "C" {
@@ -32,8 +32,8 @@ class PipelineHost {
   virtual PlayerSurface* Surface() = 0;
   virtual int Volume() const = 0;
   virtual bool Muted() const = 0;
-  virtual ManualEvent& SeekDoneEvent() = 0;
-  virtual ManualEvent& FrameReadyEvent() = 0;
+  virtual Signal& SeekDoneEvent() = 0;
+  virtual Signal& FrameReadyEvent() = 0;
   // Works out the playing position, reports it and detects the end of the input.
   virtual void UpdatePosition(PlaybackState& state) = 0;
   // Offers a queued picture to the owner's hook (video decoding thread).

@@ -27,7 +27,4 @@ void ClearSubtitleQueue(PlaybackState& state);
 // Runs the seek the player asked for (reading thread).
 void ExecuteSeek(PlaybackState& state);
 
-// Sleeps in small steps, servicing the main thread's calls when on it.
-void SleepServicing(int milliseconds);
-
 }  // namespace quadrel

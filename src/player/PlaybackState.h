@@ -13,9 +13,9 @@
 
 #include "engine/support/Bitmap24.h"
 #include "player/AudioDevice.h"
-#include "player/FFmpegHandles.h"
+#include "engine/support/AVHandles.h"
 #include "player/LoopEvents.h"
-#include "player/ManualEvent.h"
+#include "engine/support/Signal.h"
 #include "player/PacketQueue.h"
 #include "player/PictureConverter.h"
 #include "player/PipelineHost.h"
@@ -60,7 +60,7 @@ struct PlaybackState {
 
   // Threads (started and joined by the opener and the closer).
   std::thread readThread, videoThread, refreshThread, subtitleThread;
-  ManualEvent readEnded{false};   // set as the reading thread returns
+  Signal readEnded{false};   // set as the reading thread returns
 
   // Input: written by the reading thread before openResult becomes 1, read-only after.
   AVFormatContext* container = nullptr;  // owned by the reading thread

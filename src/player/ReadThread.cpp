@@ -7,7 +7,6 @@
 #include "engine/support/CodecLock.h"
 #include "engine/support/FFUtils.h"
 #include "engine/support/UnicodeProtocol.h"
-#include "engine/support/MainThread.h"
 #include "player/Pipeline.h"
 #include "player/PipelineStages.h"
 #include "player/ReadErrors.h"
@@ -154,13 +153,6 @@ void ReadLoop(PlaybackState& state, AVFormatContext* input) {
 }
 
 }  // namespace
-
-void SleepServicing(int milliseconds) {
-  if (IsMainThread())
-    MainThread().WaitAndProcessMessages(std::chrono::milliseconds(milliseconds));
-  else
-    SleepMs(milliseconds);
-}
 
 double NowSeconds() { return static_cast<double>(av_gettime_relative()) / 1000000.0; }
 

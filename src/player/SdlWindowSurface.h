@@ -3,7 +3,7 @@
 // (quadrel-cli play without --headless). Made, drawn and pumped on the event loop thread.
 #include <SDL.h>
 
-#include "player/FFmpegHandles.h"
+#include "engine/support/AVHandles.h"
 #include "player/PlayerSurface.h"
 
 namespace quadrel {

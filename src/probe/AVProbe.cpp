@@ -223,7 +223,7 @@ bool TCustomAVProbe::GetFileStreamInfo(TFileStreamInfo& info) {
   info.Track = ContainerTrack(context_->metadata);
   info.Title = MetadataText(context_->metadata, "title");
   info.Author = MetadataText(context_->metadata, "author");
-  if (info.Author.empty()) info.Author = MetadataText(context_->metadata, "artist");  // today's generic name
+  if (info.Author.empty()) info.Author = MetadataText(context_->metadata, "artist");  // the generic name
   info.Copyright = MetadataText(context_->metadata, "copyright");
   info.Comment = MetadataText(context_->metadata, "comment");
   info.Album = MetadataText(context_->metadata, "album");

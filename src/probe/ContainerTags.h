@@ -1,5 +1,5 @@
 #pragma once
-// The container facts that today's libraries keep only as metadata: the time stamp,
+// The container facts that the libraries keep only as metadata: the time stamp,
 // the year and the track number. Each reads 0 when the container does not carry it.
 #include <cstdint>
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "BatchFixture.h"
@@ -77,17 +78,35 @@ TEST_F(ConvertCommand, EarlierOutputsAreKeptAndNonLatinNamesWork) {
   EXPECT_NEAR(test::ProbeOutput(out_.File("clip ünïcødé 日本_(new_1).wav")).seconds, 1.0, 0.1);
 }
 
+// The first picture of a file as packed RGB rows (decoded by the ffmpeg tool).
+std::string FirstPictureRgb(const std::string& file, const std::string& raw) {
+  if (!test::RunFfmpeg("-i '" + file + "' -frames:v 1 -f rawvideo -pix_fmt rgb24 '" + raw + "'")) return {};
+  std::ifstream in(raw, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 TEST_F(ConvertCommand, CropAndZoomReachTheOutput) {
-  // Format 204 stores 320x240 or the source size; letterbox and crop both end at
-  // the stored size, pan-and-scan too.
+  // Format 204 stores 320x240; the crop (240x200 of the 320x240 source) ends at that
+  // size in every mode; stretched or panned and scanned, it fills the picture.
   for (const char* zoom : {"full", "lbox", "pan"}) {
     test::ScratchDir out;
     const CliRun run = Convert({"--format", "204", "--out", out.Path().string(), "--quiet", "--zoom", zoom, "--crop",
                              "20,20,40,40", test::ShortClip("crop.avi", 0.5)});
     ASSERT_EQ(run.status, 0) << zoom << ": " << run.err;
     const test::OutputFacts facts = test::ProbeOutput(out.File("crop_(new).avi"));
-    EXPECT_GT(facts.width, 0) << zoom;
-    EXPECT_GT(facts.height, 0) << zoom;
+    ASSERT_EQ(facts.width, 320) << zoom;
+    ASSERT_EQ(facts.height, 240) << zoom;
+    const std::string rgb = FirstPictureRgb(out.File("crop_(new).avi"), out.File("first.rgb"));
+    ASSERT_EQ(rgb.size(), 320u * 240 * 3) << zoom;
+    if (std::string(zoom) == "lbox") continue;
+    // Rows whose first eight pixels are all near black.
+    int blackRows = 0;
+    for (int y = 0; y < 240; ++y) {
+      bool black = true;
+      for (int i = 0; i < 8 * 3; ++i) black &= static_cast<uint8_t>(rgb[y * 320 * 3 + i]) < 40;
+      blackRows += black;
+    }
+    EXPECT_LT(blackRows, 24) << zoom << ": the picture reaches the left edge";
   }
 }
 

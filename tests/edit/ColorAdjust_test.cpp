@@ -104,13 +104,19 @@ TEST(AdjustColors, SaturationOutsideItsRangeIsHeldAtTheEnds) {
   EXPECT_TRUE(SamePixels(low, bottom));
 }
 
-// Values far outside their ranges (a damaged job record) give some picture, never
-// undefined arithmetic; the sanitizer build checks the conversions.
+// Values far outside their ranges (a damaged job record) give a picture of the same
+// size, the same one every time (no reads outside the level tables), never undefined
+// arithmetic; the sanitizer build checks the conversions.
 TEST(AdjustColors, AbsurdValuesStayDefined) {
   for (const int32_t v : {INT32_MIN, -1000, 300, 2100, INT32_MAX}) {
-    Bitmap24 b = MixedPixels();
-    AdjustColors(b, v, v, v);
-    AdjustExposure(b, static_cast<float>(v));
+    Bitmap24 first = MixedPixels(), again = MixedPixels();
+    for (Bitmap24* b : {&first, &again}) {
+      AdjustColors(*b, v, v, v);
+      AdjustExposure(*b, static_cast<float>(v));
+    }
+    EXPECT_EQ(first.Width(), MixedPixels().Width()) << v;
+    EXPECT_EQ(first.Height(), MixedPixels().Height()) << v;
+    EXPECT_TRUE(SamePixels(first, again)) << v;
   }
 }
 

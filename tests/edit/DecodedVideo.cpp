@@ -8,23 +8,13 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "engine/support/AVHandles.h"
+
 namespace quadrel::test {
 namespace {
 
 struct InputCloser {
   void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
-};
-struct CodecCloser {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameFreer {
-  void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketFreer {
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct ScalerFreer {
-  void operator()(SwsContext* s) const { sws_freeContext(s); }
 };
 
 }  // namespace
@@ -40,14 +30,14 @@ std::vector<DecodedFrame> DecodeVideo(const std::string& file) {
   const AVStream* stream = input->streams[streamIndex];
   const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
   if (!codec) return frames;
-  std::unique_ptr<AVCodecContext, CodecCloser> decoder(avcodec_alloc_context3(codec));
+  CodecContextPtr decoder(avcodec_alloc_context3(codec));
   if (avcodec_parameters_to_context(decoder.get(), stream->codecpar) < 0 ||
       avcodec_open2(decoder.get(), codec, nullptr) < 0)
     return frames;
 
-  std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
-  std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
-  std::unique_ptr<SwsContext, ScalerFreer> scaler;
+  FramePtr frame(av_frame_alloc());
+  PacketPtr packet(av_packet_alloc());
+  SwsPtr scaler;
   auto receive = [&] {
     while (avcodec_receive_frame(decoder.get(), frame.get()) == 0) {
       scaler.reset(sws_getCachedContext(scaler.release(), frame->width, frame->height,

@@ -11,7 +11,7 @@ extern "C" {
 
 #include <gtest/gtest.h>
 
-#include "engine/BgrToYuv420.h"
+#include "engine/support/BgrToYuv420.h"
 
 namespace quadrel {
 namespace {

@@ -2,17 +2,20 @@
 // set, none after it is cleared or after the user closed the window.
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "EngineTestSupport.h"
+#include "TaskRunner.h"
 #include "common/TestMedia.h"
 #include "engine/FFmpegEngine.h"
 #include "engine/Previewer.h"
 #include "engine/TaskOptions.h"
 #include "engine/support/Bitmap24.h"
 #include "engine/support/FFmpegLoader.h"
+#include "engine/support/MainThread.h"
 
 namespace quadrel {
 namespace {
@@ -103,6 +106,38 @@ TEST_F(FFmpegEnginePreview, AWindowTheUserClosedShowsNothingMore) {
   EXPECT_EQ(counts_.shown.load(), 2);
   EXPECT_EQ(counts_.made.load(), 1);
   EXPECT_EQ(counts_.alive.load(), 0);
+}
+
+// Making a preview window waits for the main thread; meanwhile the preview flags of
+// this task and of every other task stay free to read and change.
+TEST(PreviewFlags, StayFreeWhileAWindowIsMade) {
+  std::promise<void> making;
+  std::atomic<bool> madeOnce{false};
+  const PreviewerFactory previous = InstallPreviewerFactory([&]() -> std::unique_ptr<TPreviewer> {
+    if (!madeOnce.exchange(true)) making.set_value();
+    RunInMainThread([] {});
+    return std::make_unique<TNullPreviewer>();
+  });
+  test::ScratchDir dir;
+  const std::string source = test::MediaFile("clip_mpeg4_mp3.avi");
+  auto busy = test::PrepareTask(source, dir.File("busy.avi"), test::QuickAviOptions());
+  auto other = test::PrepareTask(source, dir.File("other.avi"), test::QuickAviOptions());
+  ASSERT_TRUE(busy && other);
+  busy->SetPreviewFlags(kPreviewWindowFlag);
+  std::thread worker([&] { busy->Run(); });
+  making.get_future().wait();  // the main thread does not serve the worker yet
+  auto flags = std::async(std::launch::async, [&] {
+    other->SetPreviewFlags(kPreviewBitmapFlag);
+    busy->SetPreviewFlags(kPreviewWindowFlag | kPreviewBitmapFlag);
+    return other->PreviewFlags() + busy->PreviewFlags();
+  });
+  const bool free = flags.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  EXPECT_TRUE(test::PumpUntil([&] { return busy->Terminated(); }));
+  worker.join();
+  InstallPreviewerFactory(previous);
+  EXPECT_TRUE(free) << "the flags waited for the main thread";
+  EXPECT_EQ(flags.get(), kPreviewBitmapFlag + (kPreviewWindowFlag | kPreviewBitmapFlag));
+  EXPECT_TRUE(busy->Finished()) << busy->FailureMessage();
 }
 
 TEST(PreviewCaption, TimeOfThePicture) {

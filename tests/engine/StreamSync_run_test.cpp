@@ -116,6 +116,28 @@ TEST(Volume, ScalesSamplesAndClips) {
   }
 }
 
+// Each output of a task keeps the volume given with it, however many outputs follow.
+TEST(Volume, EachOutputKeepsItsOwnVolume) {
+  const std::string source = test::MediaFile("audio_mono.wav");
+  const int sourcePeak = PeakSample(source);
+  ASSERT_GT(sourcePeak, 1000);
+  test::ScratchDir dir;
+  TOutputOptions quiet;
+  quiet.AudioCodec = "pcm_s16le";
+  quiet.Volume = 128;
+  TOutputOptions loud = quiet;
+  loud.Volume = 512;
+  auto task = test::PrepareTask(source, dir.File("quiet.wav"), quiet);
+  ASSERT_TRUE(task);
+  ASSERT_TRUE(task->AddOutput(dir.File("loud.wav"), &loud)) << task->LastErrorText();
+  task->Run();
+  ASSERT_TRUE(task->Finished()) << task->FailureMessage();
+  const int quietExpected = sourcePeak / 2;
+  const int loudExpected = std::min(32767, sourcePeak * 2);
+  EXPECT_NEAR(PeakSample(dir.File("quiet.wav")), quietExpected, quietExpected * 0.02 + 2);
+  EXPECT_NEAR(PeakSample(dir.File("loud.wav")), loudExpected, loudExpected * 0.02 + 2);
+}
+
 // The sound of a file, as 8 kHz mono samples (decoded by the ffmpeg tool).
 std::vector<int16_t> SoundOf(const std::string& file, const std::string& raw) {
   const std::string command = "ffmpeg -hide_banner -loglevel error -nostdin -y -i '" + file +

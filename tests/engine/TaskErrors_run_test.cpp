@@ -129,6 +129,31 @@ INSTANTIATE_TEST_SUITE_P(
                       "Unable to find a suitable output format for '{}'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// An output refused halfway through its opening (streams made, then one refused, or
+// its file not opened) is taken off the task whole: the next output opens and runs.
+TEST(BadOutput, ARefusedOutputLeavesTheTaskAsItWas) {
+  test::ScratchDir dir;
+  TOutputOptions badAudio;
+  badAudio.VideoCodec = "mpeg4";
+  badAudio.AudioCodec = "mpeg4";
+  TOutputOptions good;
+  good.VideoCodec = "mpeg4";
+  good.AudioCodec = "libmp3lame";
+  TFFmpeg task;
+  ASSERT_TRUE(task.AddInput(test::MediaFile("clip_mpeg4_mp3.avi"), nullptr));
+  EXPECT_FALSE(task.AddOutput(dir.File("bad.avi"), &badAudio));
+  EXPECT_FALSE(task.AddOutput(dir.File("missing/out.avi"), &good));
+  EXPECT_EQ(task.OutputCount(), 0);
+  ASSERT_TRUE(task.AddOutput(dir.File("good.avi"), &good)) << task.LastErrorText();
+  task.Run();
+  ASSERT_TRUE(task.Finished()) << task.FailureMessage();
+  const auto facts = test::ReadMediaFacts(dir.File("good.avi"));
+  EXPECT_EQ(facts.streams, 2);
+  EXPECT_EQ(facts.video.codec, "mpeg4");
+  EXPECT_EQ(facts.audio.codec, "mp3");
+  EXPECT_FALSE(fs::exists(dir.File("bad.avi")));
+}
+
 TEST(RunFailure, PreparationErrorsLeaveNoOutputFile) {
   struct Case {
     std::function<void(TFFmpeg&, TOutputOptions&)> setUp;
@@ -318,6 +343,34 @@ TEST(Limits, TheSizeLimitEndsTheConversionEarly) {
   EXPECT_GT(facts.video.packets, 0);
   EXPECT_LT(facts.video.DurationSeconds(), 2.0);
   EXPECT_LT(fs::file_size(dir.File("out.mp4")), 80000u);
+}
+
+// Two tasks running at once: every line a task's run writes names the task, but the
+// status line, which keeps its fixed form.
+TEST(TaskLog, LinesOfARunNameTheirTask) {
+  test::ScratchDir dir;
+  TOutputOptions options;
+  options.VideoCodec = "mpeg4";
+  options.DisableAudio = true;
+  TFFmpeg first(4), second(7);
+  ASSERT_TRUE(first.AddInput(test::MediaFile("clip_mpeg4_mp3.avi"), nullptr));
+  ASSERT_TRUE(first.AddOutput(dir.File("first.avi"), &options)) << first.LastErrorText();
+  ASSERT_TRUE(second.AddInput(test::MediaFile("not_media.avi"), nullptr) == false);
+  test::LogCapture log;
+  std::thread other([&] { first.Run(); });
+  second.Run();  // no input: fails at once with its message
+  other.join();
+  ASSERT_TRUE(first.Finished()) << first.FailureMessage();
+  EXPECT_TRUE(log.Has(llQuiet, "[task 7] At least one output file must be specified"));
+  EXPECT_EQ(second.FailureMessage(), "At least one output file must be specified");
+  int named = 0;
+  for (const TLogLevel level : {llQuiet, llError, llWarning, llInfo, llVerbose})
+    for (const std::string& line : log.Lines(level)) {
+      if (line.rfind("frame=", 0) == 0) continue;
+      EXPECT_TRUE(line.rfind("[task 4] ", 0) == 0 || line.rfind("[task 7] ", 0) == 0) << line;
+      named += line.rfind("[task 4] ", 0) == 0;
+    }
+  EXPECT_GT(named, 0);
 }
 
 TEST(Progress, TheStatusLineCarriesTheQuantizerHistogramAndPsnrWhenAsked) {

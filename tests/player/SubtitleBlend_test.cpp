@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "player/FFmpegHandles.h"
+#include "engine/support/AVHandles.h"
 
 namespace quadrel {
 namespace {

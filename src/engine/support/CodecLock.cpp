@@ -1,17 +1,11 @@
 #include "engine/support/CodecLock.h"
 
-#include <chrono>
-
-#include "engine/support/MainThread.h"
+#include "engine/support/MainThreadWait.h"
 
 namespace quadrel {
 
 void CodecMutex::lock() {
-  if (!IsMainThread()) {
-    mutex_.lock();
-    return;
-  }
-  while (!mutex_.try_lock()) MainThread().WaitAndProcessMessages(std::chrono::milliseconds(1));
+  LockPumping(mutex_).release();
 }
 
 CodecMutex& CodecLock() {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 #include <strings.h>
+#include <utility>
 #include <vector>
 
 extern "C" {
@@ -31,6 +32,9 @@ std::map<uint32_t, std::string>& PartialLines() {
   static auto* lines = new std::map<uint32_t, std::string>();
   return *lines;
 }
+
+// The prefix of the lines logged on this thread (LogLinePrefix).
+thread_local std::string linePrefix;
 
 void LibraryCallback(void* context, int level, const char* format, va_list values) {
   TFFLogger* logger = nullptr;
@@ -190,7 +194,8 @@ void TFFLogger::LibraryLog(void* context, int libraryLevel, const char* format, 
   for (const auto& line : lines) Deliver(threadId, level, line);
 }
 
-void TFFLogger::Deliver(uint32_t threadId, TLogLevel level, const std::string& message) {
+void TFFLogger::Deliver(uint32_t threadId, TLogLevel level, const std::string& text) {
+  const std::string message = linePrefix.empty() ? text : linePrefix + text;
   TLogEvent handler;
   bool trigger;
   {
@@ -204,6 +209,9 @@ void TFFLogger::Deliver(uint32_t threadId, TLogLevel level, const std::string& m
   else
     handler(this, threadId, level, message);
 }
+
+LogLinePrefix::LogLinePrefix(std::string prefix) : previous_(std::exchange(linePrefix, std::move(prefix))) {}
+LogLinePrefix::~LogLinePrefix() { linePrefix = std::move(previous_); }
 
 void FFLog(TLogLevel level, const std::string& message) { TFFLogger::Instance().Log(level, message); }
 

@@ -57,12 +57,26 @@ class TFFLogger {
   void AttachToLibraries();
 
  private:
-  void Deliver(uint32_t threadId, TLogLevel level, const std::string& message);
+  void Deliver(uint32_t threadId, TLogLevel level, const std::string& text);
 
   mutable std::mutex lock_;  // guards logLevel_, trigger_, onLog_
   TLogLevel logLevel_ = llInfo;
   bool trigger_ = true;
   TLogEvent onLog_;
+};
+
+// While it lives, every line logged on the constructing thread (the engine's own and
+// the libraries') starts with prefix, so that lines of tasks running at once can be
+// told apart. Scopes nest; the innermost prefix holds.
+class LogLinePrefix {
+ public:
+  explicit LogLinePrefix(std::string prefix);
+  ~LogLinePrefix();
+  LogLinePrefix(const LogLinePrefix&) = delete;
+  LogLinePrefix& operator=(const LogLinePrefix&) = delete;
+
+ private:
+  std::string previous_;
 };
 
 // Engine messages through the process's logger.

@@ -22,13 +22,6 @@ std::string Format(const char* format, auto... values) {
   return buffer;
 }
 
-std::string Trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
-}
-
 // The time zone's base offset from UTC in the year of that moment, in seconds:
 // daylight saving time is not added.
 long LocalOffsetSeconds(std::time_t moment) {
@@ -46,6 +39,12 @@ long LocalOffsetSeconds(std::time_t moment) {
 }
 
 }  // namespace
+
+std::string TrimText(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
 
 std::string TimeText(int64_t microseconds) {
   if (microseconds == std::numeric_limits<int64_t>::min()) return "N/A";
@@ -105,7 +104,7 @@ std::string CodecDescription(int codecId, uint32_t codecTag, bool encoder, const
   const AVCodec* codec = encoder ? avcodec_find_encoder(id) : avcodec_find_decoder(id);
   if (codec) {
     std::string text = codec->name;
-    const std::string longName = codec->long_name ? Trimmed(codec->long_name) : std::string();
+    const std::string longName = codec->long_name ? TrimText(codec->long_name) : std::string();
     if (!longName.empty()) text += "(" + longName + ")";
     return text;
   }

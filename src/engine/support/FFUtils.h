@@ -1,5 +1,5 @@
 #pragma once
-// Small texts shared by the engine, the probe and the player: times, sizes, library
+// Small text helpers shared by the engine, the probe and the player: times, sizes, library
 // error codes, media types, codec descriptions, metadata values, date conversions.
 #include <cstdint>
 #include <string>
@@ -12,6 +12,8 @@ struct AVDictionary;
 
 namespace quadrel {
 
+// The text without spaces, tabs and line ends at both ends.
+std::string TrimText(const std::string& text);
 // "hh:mm:ss.mmm" of a time in microseconds; the not-set time gives "N/A".
 std::string TimeText(int64_t microseconds);
 // "%.2f GB" / "%.2f MB" / "%.2f KB" above 2^30 / 2^20 / 1024 bytes, else "%d Byte".

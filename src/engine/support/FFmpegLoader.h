@@ -20,7 +20,7 @@ enum TLibraryKind : int {
   lkAVFormat = 3,
   lkAVUtil = 4,
   lkSWScale = 5,
-  lkSWResample = 6,  // takes the C runtime's place: today's engine resamples through it
+  lkSWResample = 6,  // the engine and the player resample sound through it
   lkSDL = 7,
 };
 inline constexpr int kLibraryCount = 8;
@@ -50,7 +50,7 @@ struct LibraryEntry {
 // "<executable's folder>/LibAV": where the program looks first.
 std::string DefaultLibraryFolder();
 
-// The table of today's libraries with the functions the program binds.
+// The table of the media libraries with the functions the program checks for at load time.
 std::vector<LibraryEntry> DefaultLibraryTable();
 
 class TFFmpegLoader {

@@ -1,6 +1,7 @@
-// The media libraries of today and every function the engine, the probe and the
-// player call from each. Keep this the one list: a function used anywhere in the
-// program belongs here, so an incomplete library build is reported at load time.
+// The media libraries and the main functions the engine, the probe and the player
+// call from each, checked at load time so that a library build without them is
+// reported before any file is opened. It is not a complete list of the functions
+// the program calls: the dynamic linker checks those when the program starts.
 #include "engine/support/FFmpegLoader.h"
 
 namespace quadrel {

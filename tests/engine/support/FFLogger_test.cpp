@@ -79,12 +79,28 @@ TEST_F(LoggerTest, LoglevelTextTakesNamesInAnyCaseOrNumbers) {
   EXPECT_EQ(logger_.LogLevel(), llQuiet);
 }
 
+// No logger exists yet: threads that log at the same instant make exactly one, and
+// none of them meets the refusal of a second one.
 TEST(LoggerInstanceTest, ThreadsAskingAtOnceShareOneLogger) {
+  constexpr int kThreads = 16;
+  std::barrier start(kThreads);
   std::vector<std::thread> threads;
-  std::vector<TFFLogger*> seen(8);
-  for (int i = 0; i < 8; ++i) threads.emplace_back([&seen, i] { seen[i] = &TFFLogger::Instance(); });
+  std::vector<TFFLogger*> seen(kThreads);
+  std::atomic<int> refused{0};
+  for (int i = 0; i < kThreads; ++i)
+    threads.emplace_back([&, i] {
+      start.arrive_and_wait();
+      try {
+        FFLog(llDebug, "first line");
+        seen[i] = &TFFLogger::Instance();
+      } catch (const std::logic_error&) {
+        ++refused;
+      }
+    });
   for (auto& thread : threads) thread.join();
+  EXPECT_EQ(refused.load(), 0);
   for (TFFLogger* logger : seen) EXPECT_EQ(logger, seen[0]);
+  EXPECT_NE(seen[0], nullptr);
 }
 
 TEST_F(LoggerTest, OnlyOneLoggerMayExist) {

@@ -2,6 +2,7 @@
 // Owning handles for the libraries' objects: each frees with the library's own
 // function, so an early return or an exception frees everything.
 #include <cstdint>
+#include <cstdio>
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavcodec/bsf.h>
@@ -22,7 +23,8 @@ namespace quadrel {
 // An input container opened through the file-name rule.
 using InputContextPtr = InputFormatPtr;
 
-// An output container; its file is closed by whoever opened it.
+// A container made with avformat_alloc_context (an output, or one that only looks
+// options up); its file is closed by whoever opened it.
 struct OutputContextFree {
   void operator()(AVFormatContext* c) const {
     c->pb = nullptr;
@@ -72,6 +74,29 @@ using SwrPtr = std::unique_ptr<SwrContext, SwrFree>;
 using FilterGraphPtr = std::unique_ptr<AVFilterGraph, FilterGraphFree>;
 using AudioFifoPtr = std::unique_ptr<AVAudioFifo, AudioFifoFree>;
 using BsfPtr = std::unique_ptr<AVBSFContext, BsfFree>;
+
+// Drops what a reused frame, packet or subtitle holds when the scope ends, however
+// it ends (the object itself stays).
+template <typename T, void (*Drop)(T*)>
+class ScopedDrop {
+ public:
+  explicit ScopedDrop(T* object) : object_(object) {}
+  ~ScopedDrop() { Drop(object_); }
+  ScopedDrop(const ScopedDrop&) = delete;
+  ScopedDrop& operator=(const ScopedDrop&) = delete;
+
+ private:
+  T* object_;
+};
+using FrameUnref = ScopedDrop<AVFrame, av_frame_unref>;
+using PacketUnref = ScopedDrop<AVPacket, av_packet_unref>;
+using SubtitleClear = ScopedDrop<AVSubtitle, avsubtitle_free>;
+
+// A C file, closed when its owner goes.
+struct FileClose {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileClose>;
 
 // A frame and a packet, allocated or throwing std::bad_alloc.
 FramePtr MakeFrame();

@@ -1,8 +1,8 @@
-#include "engine/FrameBitmap.h"
+#include "engine/support/FrameBitmap.h"
 
 #include <cstring>
 
-#include "engine/BgrToYuv420.h"
+#include "engine/support/BgrToYuv420.h"
 
 namespace quadrel {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/BgrToYuv420.h"
+#include "engine/support/BgrToYuv420.h"
 
 #include <immintrin.h>
 

@@ -2,7 +2,7 @@
 // Turning a decoded picture into a 24-bit BGR bitmap and back (the frame hook and the
 // preview). The scalers are cached and rebuilt only when a size or format changes;
 // the bitmap keeps its buffer, so a steady stream of frames allocates nothing.
-#include "engine/AVHandles.h"
+#include "engine/support/AVHandles.h"
 #include "engine/support/Bitmap24.h"
 
 namespace quadrel {

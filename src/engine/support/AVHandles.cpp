@@ -1,4 +1,4 @@
-#include "engine/AVHandles.h"
+#include "engine/support/AVHandles.h"
 
 #include <new>
 
