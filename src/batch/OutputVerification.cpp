@@ -7,7 +7,7 @@
 #include <mutex>
 #include <optional>
 
-#include "engine/AVHandles.h"
+#include "engine/support/AVHandles.h"
 #include "engine/support/CodecLock.h"
 #include "engine/support/UnicodeProtocol.h"
 
