@@ -142,7 +142,7 @@ class BatchController {
   // What each task's output must be; written by Start, read by the delivery
   // threads that check the outputs while the batch runs.
   std::vector<OutputExpectation> expected_;
-  std::vector<double> workWeight_;  // the forecast's weight of each task's media seconds
+  std::vector<ForecastJob> forecastJobs_;  // what the forecast knows of each task
   BatchForecast forecast_;
   BatchProgressView* view_ = nullptr;
   bool running_ = false;

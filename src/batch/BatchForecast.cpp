@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <queue>
 
 namespace quadrel {
@@ -9,7 +10,31 @@ namespace {
 
 double SecondsOf(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// What a picture costs besides its pixels (reading, converting and writing it),
+// in megapixels; and what a second of sound costs, in the same unit.
+constexpr double kPictureCost = 0.1;
+constexpr double kSoundSecondCost = 1.0;
+// Seconds of work the format's speed counts for in a running job's own speed,
+// so that its first few reports do not swing the forecast.
+constexpr double kFormatSpeedWeight = 1.0;
+// Where a job's bytes start to count (the header and the encoder's first burst
+// come before), and how much media past it shows its bytes per media second, and
+// whether it keeps to its bit rates.
+constexpr int64_t kSteadyFromUs = 1000000;
+constexpr double kOwnRateUs = 500000;
+constexpr double kRateCheckUs = 1000000;
+// Bit rates whose output lies this far off are not the encoder's: it ignores them.
+constexpr double kRateTrust = 2.0;
+
+double WorkOfMedia(const ForecastJob& job, double us) { return job.WorkPerSecond() * us / 1e6; }
+
 }  // namespace
+
+double ForecastJob::WorkPerSecond() const {
+  double work = Sound ? kSoundSecondCost : 0;
+  if (Pixels > 0 && FrameRate > 0) work += FrameRate * (static_cast<double>(Pixels) / 1e6 + kPictureCost);
+  return work > 0 ? work : 1;
+}
 
 BatchForecast::BatchForecast(ForecastClock clock) : clock_(std::move(clock)) {}
 
@@ -44,6 +69,11 @@ void BatchForecast::Progress(int job, int64_t mediaDoneUs, int64_t bytes) {
     j.FirstBytes = j.Bytes;
     j.FirstWork = j.LastWork;
   }
+  if (!j.Steady && j.DoneUs >= kSteadyFromUs) {
+    j.Steady = true;
+    j.SteadyDoneUs = j.DoneUs;
+    j.SteadyBytes = j.Bytes;
+  }
 }
 
 void BatchForecast::JobEnded(int job, int64_t bytes, bool finished) {
@@ -72,47 +102,69 @@ void BatchForecast::Resume() {
   paused_ = false;
 }
 
-std::chrono::steady_clock::duration BatchForecast::WorkOf(const Job& job) const {
+BatchForecast::Duration BatchForecast::WorkOf(const Job& job) const {
   if (job.Now == State::Running && !paused_) return job.Work + (clock_() - job.Since);
   return job.Work;
 }
 
-namespace {
-
-// Weighted media and work from each job's first progress to its latest (so a
-// job whose next report is still due does not seem to stand still), or, while
-// no job has moved on from its first progress, from each job's start.
-template <typename Jobs, typename Take>
-double SpeedOver(const Jobs& jobs, const Take& take) {
-  double media = 0, work = 0, wholeMedia = 0, wholeWork = 0;
-  for (const auto& j : jobs) {
-    if (!take(j) || !j.Sampled) continue;
-    const double total = SecondsOf(j.LastWork);
-    media += j.Info.Weight * (j.DoneUs - j.FirstDoneUs) / 1e6;
-    work += total - SecondsOf(j.FirstWork);
-    wholeMedia += j.Info.Weight * j.DoneUs / 1e6;
-    wholeWork += total;
-  }
-  if (work > 0 && media > 0) return media / work;
-  return wholeWork > 0 && wholeMedia > 0 ? wholeMedia / wholeWork : 0;
+BatchForecast::Span BatchForecast::SpanOf(const Job& j) {
+  // From the first report to the latest, so that the job's start is left out and
+  // a job whose next report is still due does not seem to stand still. A job
+  // that ended before its first report counts whole.
+  if (j.Sampled)
+    return {WorkOfMedia(j.Info, static_cast<double>(j.DoneUs - j.FirstDoneUs)), SecondsOf(j.LastWork - j.FirstWork),
+            static_cast<double>(j.DoneUs - j.FirstDoneUs), static_cast<double>(j.Bytes - j.FirstBytes)};
+  if (j.Now == State::Ended)
+    return {WorkOfMedia(j.Info, static_cast<double>(j.DoneUs)), SecondsOf(j.LastWork), static_cast<double>(j.DoneUs),
+            static_cast<double>(j.Bytes)};
+  return {};
 }
 
-}  // namespace
+BatchForecast::Span BatchForecast::SteadySpanOf(const Job& j) {
+  if (!j.Steady) return {};
+  return {0, 0, static_cast<double>(j.DoneUs - j.SteadyDoneUs), static_cast<double>(j.Bytes - j.SteadyBytes)};
+}
+
+template <typename Take>
+BatchForecast::Span BatchForecast::SpanOver(const Take& take) const {
+  Span all;
+  for (const Job& j : jobs_) {
+    if (!take(j)) continue;
+    const Span s = SpanOf(j);
+    all.Work += s.Work, all.Seconds += s.Seconds, all.MediaUs += s.MediaUs, all.Bytes += s.Bytes;
+  }
+  return all;
+}
 
 double BatchForecast::Speed(int formatCode) const {
-  return SpeedOver(jobs_, [formatCode](const auto& j) { return j.Info.FormatCode == formatCode; });
+  const Span s = SpanOver([formatCode](const Job& j) { return j.Info.FormatCode == formatCode; });
+  return s.Seconds > 0 && s.Work > 0 ? s.Work / s.Seconds : 0;
 }
 
-double BatchForecast::SpeedOf(int formatCode) const {
+double BatchForecast::FormatSpeed(int formatCode) const {
   if (const double own = Speed(formatCode); own > 0) return own;
-  return SpeedOver(jobs_, [](const auto&) { return true; });
+  const Span s = SpanOver([](const Job&) { return true; });
+  return s.Seconds > 0 && s.Work > 0 ? s.Work / s.Seconds : 0;
+}
+
+double BatchForecast::JobSpeed(const Job& j) const {
+  const double format = FormatSpeed(j.Info.FormatCode);
+  if (format <= 0 || !j.Sampled) return format;
+  const Span own = SpanOf(j);
+  return (own.Work + format * kFormatSpeedWeight) / (own.Seconds + kFormatSpeedWeight);
 }
 
 double BatchForecast::AverageStart() const {
+  // A job's start: the work of its first report less what that report converted.
   double sum = 0;
   int n = 0;
-  for (const Job& j : jobs_)
-    if (j.Sampled) sum += SecondsOf(j.FirstWork), ++n;
+  for (const Job& j : jobs_) {
+    if (!j.Sampled) continue;
+    const double speed = FormatSpeed(j.Info.FormatCode);
+    if (speed <= 0) continue;
+    sum += std::max(0.0, SecondsOf(j.FirstWork) - WorkOfMedia(j.Info, static_cast<double>(j.FirstDoneUs)) / speed);
+    ++n;
+  }
   return n > 0 ? sum / n : 0;
 }
 
@@ -121,22 +173,26 @@ int64_t BatchForecast::RemainingMs() const {
   // slots as the engine will run them: running jobs first, then the rest in order.
   std::priority_queue<double, std::vector<double>, std::greater<>> slots;
   std::vector<double> waiting;
+  const double start = AverageStart();
   for (const Job& j : jobs_) {
     if (j.Now == State::Ended) continue;
     if (j.Info.MediaUs <= 0) return -1;
-    const double speed = SpeedOf(j.Info.FormatCode);
+    const double speed = j.Now == State::Running ? JobSpeed(j) : FormatSpeed(j.Info.FormatCode);
     if (speed <= 0) return -1;
-    double need = j.Info.Weight * (j.Info.MediaUs - j.DoneUs) / 1e6 / speed;
-    if (!j.Sampled) need += std::max(0.0, AverageStart() - (j.Now == State::Running ? SecondsOf(WorkOf(j)) : 0.0));
+    double need = WorkOfMedia(j.Info, static_cast<double>(j.Info.MediaUs - j.DoneUs)) / speed;
+    // A running job has gone on since its latest report; one not yet heard from
+    // still has its start ahead.
+    if (j.Sampled) need = std::max(0.0, need - SecondsOf(WorkOf(j) - j.LastWork));
+    else need += std::max(0.0, start - (j.Now == State::Running ? SecondsOf(WorkOf(j)) : 0.0));
     (j.Now == State::Running ? slots.push(need) : waiting.push_back(need));
   }
   while (static_cast<int>(slots.size()) < atOnce_) slots.push(0);
-  double end = 0;
   for (double need : waiting) {
     const double free = slots.top();
     slots.pop();
     slots.push(free + need);
   }
+  double end = 0;
   while (!slots.empty()) {
     end = std::max(end, slots.top());
     slots.pop();
@@ -144,26 +200,57 @@ int64_t BatchForecast::RemainingMs() const {
   return static_cast<int64_t>(end * 1000 + 0.5);
 }
 
+double BatchForecast::BytesPerSecondOf(const Job& j) const {
+  if (j.Info.BytesPerSecond > 0) {
+    // The settings' bit rates, scaled by what this format's jobs wrote against
+    // theirs (the container's share, the encoder's own leeway).
+    double written = 0, promised = 0;
+    for (const Job& other : jobs_) {
+      if (other.Info.FormatCode != j.Info.FormatCode || other.Info.BytesPerSecond <= 0) continue;
+      const Span s = SteadySpanOf(other);
+      if (s.MediaUs < kRateCheckUs) continue;
+      written += s.Bytes;
+      promised += other.Info.BytesPerSecond * s.MediaUs / 1e6;
+    }
+    const double scale = promised > 0 ? written / promised : 1.0;
+    if (scale >= 1 / kRateTrust && scale <= kRateTrust) return j.Info.BytesPerSecond * scale;
+  }
+  // No bit rates to go by: the bytes per media second measured, the job's own
+  // once it has gone far enough, else its format's, else all it wrote so far.
+  if (const Span own = SteadySpanOf(j); own.MediaUs >= kOwnRateUs) return own.Bytes / own.MediaUs * 1e6;
+  Span format;
+  for (const Job& other : jobs_) {
+    if (other.Info.FormatCode != j.Info.FormatCode) continue;
+    const Span s = SteadySpanOf(other);
+    format.MediaUs += s.MediaUs, format.Bytes += s.Bytes;
+  }
+  if (format.MediaUs >= kOwnRateUs) return format.Bytes / format.MediaUs * 1e6;
+  return j.DoneUs > 0 ? static_cast<double>(j.Bytes) / static_cast<double>(j.DoneUs) * 1e6 : 0;
+}
+
+double BatchForecast::HeaderBytes(int formatCode) const {
+  // What this format's outputs hold beyond their media at their rate: the
+  // header, the encoder's first burst, the index at the end.
+  double sum = 0;
+  int n = 0;
+  for (const Job& j : jobs_) {
+    if (j.Info.FormatCode != formatCode || j.DoneUs <= 0) continue;
+    sum += std::max(0.0, static_cast<double>(j.Bytes) - BytesPerSecondOf(j) * static_cast<double>(j.DoneUs) / 1e6);
+    ++n;
+  }
+  return n > 0 ? sum / n : 0;
+}
+
 int64_t BatchForecast::ForecastBytes(int job) const {
   if (job < 0 || job >= static_cast<int>(jobs_.size())) return -1;
   const Job& j = jobs_[job];
   if (j.Now == State::Ended) return j.Bytes;
   if (j.Info.MediaUs <= 0) return -1;
-  // What is written, and the rest at the bytes per media second since the first
-  // progress (the header and the first burst of the muxer counted once).
-  constexpr int64_t kEnoughUs = 500000;
-  if (j.Sampled && j.DoneUs - j.FirstDoneUs >= kEnoughUs)
-    return j.Bytes + static_cast<int64_t>(static_cast<double>(j.Bytes - j.FirstBytes) / (j.DoneUs - j.FirstDoneUs) *
-                                          (j.Info.MediaUs - j.DoneUs));
-  if (j.DoneUs > 0 && j.Bytes > 0) return static_cast<int64_t>(static_cast<double>(j.Bytes) * j.Info.MediaUs / j.DoneUs);
-  // Not started: the bytes per media second of this format so far.
-  double bytes = 0, media = 0;
-  for (const Job& other : jobs_) {
-    if (other.Info.FormatCode != j.Info.FormatCode || other.DoneUs <= 0) continue;
-    bytes += static_cast<double>(other.Bytes);
-    media += static_cast<double>(other.DoneUs);
-  }
-  return media > 0 ? static_cast<int64_t>(bytes / media * j.Info.MediaUs) : -1;
+  const double rate = BytesPerSecondOf(j);
+  if (rate <= 0) return -1;
+  const double left = rate * static_cast<double>(j.Info.MediaUs - j.DoneUs) / 1e6;
+  if (j.DoneUs > 0 || j.Bytes > 0) return static_cast<int64_t>(static_cast<double>(j.Bytes) + left);
+  return static_cast<int64_t>(HeaderBytes(j.Info.FormatCode) + left);
 }
 
 }  // namespace quadrel
