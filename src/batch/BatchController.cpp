@@ -242,7 +242,7 @@ void BatchController::Begin(BatchProgressView& view, int tasksAtOnce) {
   const int atOnce = std::max(tasksAtOnce, 1);
   std::vector<ForecastJob> forecastJobs = forecastJobs_;
   forecastJobs.resize(TaskCount());
-  forecast_.Begin(std::move(forecastJobs), atOnce);
+  forecast_.Begin(std::move(forecastJobs));
   // Every task's output file exists from now on: a crash leaves them marked.
   for (const BatchJobResult& r : results_)
     if (r.Started && OnJobOutcome) OnJobOutcome(r.Row, {JobOutcome::Converting, {}, "", -1}, r.DestFile);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <functional>
 #include <map>
-#include <queue>
 
 namespace quadrel {
 namespace {
@@ -11,9 +10,10 @@ namespace {
 double SecondsOf(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // What a picture costs besides its pixels (reading, converting and writing it),
-// in megapixels; and what a second of sound costs, in the same unit.
-constexpr double kPictureCost = 0.1;
-constexpr double kSoundSecondCost = 1.0;
+// in megapixels; and what a second of sound costs, in the same unit. Fitted to
+// mixed batches of 240p to 720p clips with and without sound.
+constexpr double kPictureCost = 0.04;
+constexpr double kSoundSecondCost = 0.5;
 // Seconds of work the format's speed counts for in a running job's own speed,
 // so that its first few reports do not swing the forecast.
 constexpr double kFormatSpeedWeight = 1.0;
@@ -38,17 +38,21 @@ double ForecastJob::WorkPerSecond() const {
 
 BatchForecast::BatchForecast(ForecastClock clock) : clock_(std::move(clock)) {}
 
-void BatchForecast::Begin(std::vector<ForecastJob> jobs, int jobsAtOnce) {
+void BatchForecast::Begin(std::vector<ForecastJob> jobs) {
   jobs_.clear();
   for (ForecastJob& j : jobs) jobs_.push_back(Job{std::move(j)});
-  atOnce_ = std::max(1, jobsAtOnce);
   paused_ = false;
+  batchWork_ = {};
+  batchSince_ = clock_();
+  measuring_ = false;
+  measuredFrom_ = {};
 }
 
 void BatchForecast::Start(Job& job) {
   if (job.Now != State::Waiting) return;
   job.Now = State::Running;
   job.Since = clock_();
+  job.StartedAt = BatchWork();
 }
 
 void BatchForecast::JobStarted(int job) {
@@ -63,6 +67,10 @@ void BatchForecast::Progress(int job, int64_t mediaDoneUs, int64_t bytes) {
   j.DoneUs = std::max<int64_t>(0, j.Info.MediaUs > 0 ? std::min(mediaDoneUs, j.Info.MediaUs) : mediaDoneUs);
   j.Bytes = std::max<int64_t>(0, bytes);
   j.LastWork = WorkOf(j);
+  if (!measuring_) {
+    measuring_ = true;
+    measuredFrom_ = BatchWork();
+  }
   if (!j.Sampled) {
     j.Sampled = true;
     j.FirstDoneUs = j.DoneUs;
@@ -91,6 +99,7 @@ void BatchForecast::Pause() {
   const auto now = clock_();
   for (Job& j : jobs_)
     if (j.Now == State::Running) j.Work += now - j.Since;
+  batchWork_ += now - batchSince_;
   paused_ = true;
 }
 
@@ -99,7 +108,12 @@ void BatchForecast::Resume() {
   const auto now = clock_();
   for (Job& j : jobs_)
     if (j.Now == State::Running) j.Since = now;
+  batchSince_ = now;
   paused_ = false;
+}
+
+BatchForecast::Duration BatchForecast::BatchWork() const {
+  return paused_ ? batchWork_ : batchWork_ + (clock_() - batchSince_);
 }
 
 BatchForecast::Duration BatchForecast::WorkOf(const Job& job) const {
@@ -169,35 +183,46 @@ double BatchForecast::AverageStart() const {
 }
 
 int64_t BatchForecast::RemainingMs() const {
-  // Seconds of work each unfinished job still needs, then laid out over the
-  // slots as the engine will run them: running jobs first, then the rest in order.
-  std::priority_queue<double, std::vector<double>, std::greater<>> slots;
-  std::vector<double> waiting;
-  const double start = AverageStart();
+  if (!measuring_) return -1;
+  // In seconds of one job's work at its format's speed: what the batch did since
+  // its first report, and what is left.
+  double done = 0, left = 0;
+  bool startMeasured = false;
+  int waiting = 0;
   for (const Job& j : jobs_) {
-    if (j.Now == State::Ended) continue;
-    if (j.Info.MediaUs <= 0) return -1;
-    const double speed = j.Now == State::Running ? JobSpeed(j) : FormatSpeed(j.Info.FormatCode);
+    if (j.Now != State::Ended && j.Info.MediaUs <= 0) return -1;
+    const double speed = FormatSpeed(j.Info.FormatCode);
     if (speed <= 0) return -1;
-    double need = WorkOfMedia(j.Info, static_cast<double>(j.Info.MediaUs - j.DoneUs)) / speed;
-    // A running job has gone on since its latest report; one not yet heard from
-    // still has its start ahead.
-    if (j.Sampled) need = std::max(0.0, need - SecondsOf(WorkOf(j) - j.LastWork));
-    else need += std::max(0.0, start - (j.Now == State::Running ? SecondsOf(WorkOf(j)) : 0.0));
-    (j.Now == State::Running ? slots.push(need) : waiting.push_back(need));
+    if (j.Now == State::Waiting) {
+      left += WorkOfMedia(j.Info, static_cast<double>(j.Info.MediaUs)) / speed;
+      ++waiting;
+      continue;
+    }
+    // A job that started after the first report counts whole, its start with
+    // it; one already running then counts from its own first report.
+    const bool whole = j.StartedAt >= measuredFrom_;
+    startMeasured = startMeasured || whole;
+    double work = whole        ? WorkOfMedia(j.Info, static_cast<double>(j.DoneUs))
+                  : j.Sampled ? WorkOfMedia(j.Info, static_cast<double>(j.DoneUs - j.FirstDoneUs))
+                              : 0;
+    double rest = j.Now == State::Ended ? 0 : WorkOfMedia(j.Info, static_cast<double>(j.Info.MediaUs - j.DoneUs));
+    if (j.Now == State::Running && j.Sampled) {
+      // What it converted since its latest report, at its own speed.
+      const double since = std::min(rest, JobSpeed(j) * SecondsOf(WorkOf(j) - j.LastWork));
+      work += since;
+      rest -= since;
+    }
+    done += work / speed;
+    left += rest / speed;
   }
-  while (static_cast<int>(slots.size()) < atOnce_) slots.push(0);
-  for (double need : waiting) {
-    const double free = slots.top();
-    slots.pop();
-    slots.push(free + need);
-  }
-  double end = 0;
-  while (!slots.empty()) {
-    end = std::max(end, slots.top());
-    slots.pop();
-  }
-  return static_cast<int64_t>(end * 1000 + 0.5);
+  // Until then the waiting jobs' starts are those of the jobs that started
+  // first, which started side by side and so shared the machine.
+  const int started = static_cast<int>(jobs_.size()) - waiting;
+  if (!startMeasured && started > 0) left += waiting * AverageStart() / started;
+  const double measured = SecondsOf(BatchWork() - measuredFrom_);
+  if (measured <= 0 || done <= 0) return -1;
+  const double jobsAtOnce = done / measured;  // may pass the slots: a job alone may use more of the machine
+  return static_cast<int64_t>(left / jobsAtOnce * 1000 + 0.5);
 }
 
 double BatchForecast::BytesPerSecondOf(const Job& j) const {

@@ -4,13 +4,17 @@
 //
 // Time: each job's work is estimated from its facts (pixels per second times
 // seconds, plus its sound seconds), so a 1080p minute weighs more than a 360p
-// one. Speed is that work done per second of work, measured from each job's
-// first progress report to its latest (a job's start — opening, the first
-// pictures, the header — is estimated apart and added to the jobs still
-// waiting). A running job goes by its own speed as soon as it has one, leaning
-// on its format's until its own has weight; a format not seen yet goes by the
-// others. Jobs run side by side as the slots allow. Paused time is no work: a
-// pause neither shortens nor lengthens the forecast.
+// one. A format's speed is that work done per second of a job's work, measured
+// from each job's first progress report to its latest (a job's start — opening,
+// the first pictures, the header — is left out); a format not seen yet goes by
+// the others. The jobs running side by side share the machine: how many jobs'
+// worth of work the batch does per second is measured from the batch's first
+// report on (jobs that started since count whole, their starts included; a job
+// that runs alone may run faster), and the work left is divided by it. A running
+// job has gone on since its latest report at its own speed. Until a job has
+// started within what was measured, the jobs still waiting get the first jobs'
+// average start on top (shared among them: they started side by side). Paused time is no work: a pause neither shortens nor lengthens the
+// forecast.
 //
 // Size: what is written so far plus the rest of the media at the job's bit rates
 // (video + sound, as the settings give them, corrected by what this format's
@@ -36,8 +40,9 @@ struct ForecastJob {
   bool Sound = false;          // the output has sound
   double BytesPerSecond = 0;   // video + sound bit rates of the settings, in bytes; 0: not given
 
-  // Work per media second, relative to the other jobs: a megapixel a picture
-  // plus a small cost of each picture, and one for the sound; 1 when nothing is known.
+  // Work per media second, relative to the other jobs: the megapixels of its
+  // pictures, a small cost of each picture, and one for the sound; 1 when
+  // nothing is known.
   double WorkPerSecond() const;
 };
 
@@ -45,8 +50,9 @@ class BatchForecast {
  public:
   explicit BatchForecast(ForecastClock clock = [] { return std::chrono::steady_clock::now(); });
 
-  // A new batch: its jobs in the order they start, and how many run at once.
-  void Begin(std::vector<ForecastJob> jobs, int jobsAtOnce);
+  // A new batch: its jobs in the order they start. How many run at once is
+  // measured, not assumed: jobs side by side share the machine.
+  void Begin(std::vector<ForecastJob> jobs);
   void JobStarted(int job);
   // Progress of a running job: media written so far and bytes written. A job's
   // first progress also counts as its start.
@@ -75,6 +81,7 @@ class BatchForecast {
     int64_t DoneUs = 0;
     int64_t Bytes = 0;
     Duration Work{};                            // while running and not paused
+    Duration StartedAt{};                       // the batch's work when the job started
     std::chrono::steady_clock::time_point Since{};  // start of the current stretch of work
     bool Sampled = false;  // the first progress has come: the fields below hold it
     int64_t FirstDoneUs = 0;
@@ -104,11 +111,15 @@ class BatchForecast {
   double BytesPerSecondOf(const Job& job) const;
   double HeaderBytes(int formatCode) const;
   Duration WorkOf(const Job& job) const;
+  Duration BatchWork() const;
   void Start(Job& job);
 
   ForecastClock clock_;
   std::vector<Job> jobs_;
-  int atOnce_ = 1;
+  Duration batchWork_{};  // since Begin, pauses left out
+  std::chrono::steady_clock::time_point batchSince_{};
+  bool measuring_ = false;  // a report has come: the batch's work counts from measuredFrom_
+  Duration measuredFrom_{};
   bool paused_ = false;
 };
 

@@ -21,7 +21,7 @@ class Forecast : public testing::Test {
 
 TEST_F(Forecast, PausedTimeIsNotCounted) {
   // Two 20 s jobs one after the other; the fake engine converts 2 media seconds per second.
-  forecast_.Begin({{203, 20000000}, {203, 20000000}}, 1);
+  forecast_.Begin({{203, 20000000}, {203, 20000000}});
   EXPECT_EQ(forecast_.RemainingMs(), -1);
   forecast_.JobStarted(0);
   forecast_.Progress(0, 0, 0);
@@ -63,22 +63,21 @@ struct Step {
 struct Case {
   const char* Name;
   std::vector<ForecastJob> Jobs;
-  int AtOnce;
   std::vector<Step> Steps;
   int64_t RemainingMs;
   std::vector<int64_t> Sizes;  // each job's forecast at the end of the steps
 };
 
-// Work per media second of the jobs below: pictures of 0.4 and 1.9 megapixels at
-// 10 a second weigh 5 and 20; a second of sound alone weighs 1.
-const ForecastJob kSmall{204, 10000000, 400000, 10};
-const ForecastJob kLarge{204, 10000000, 1900000, 10};
+// Work per media second of the jobs below: pictures of 0.46 and 1.96 megapixels
+// at 10 a second weigh 5 and 20 (each picture 0.04 besides its pixels).
+const ForecastJob kSmall{204, 10000000, 460000, 10};
+const ForecastJob kLarge{204, 10000000, 1960000, 10};
 const ForecastJob kSound{300, 10000000, 0, 0, true};
 
 TEST_F(Forecast, TimeLeftAndSizes) {
   const std::vector<Case> cases = {
       {"a job's start is measured apart; a bigger picture is more work",
-       {kSmall, kLarge}, 1,
+       {kSmall, kLarge},
        // The first report comes after 1 s of work with 1 media second done; the
        // next second converts 2 more: 10 work a second, so the start took 0.5 s.
        {{0ms, 0, -1}, {1000ms, 0, 1000000, 100000}, {1000ms, 0, 3000000, 300000}},
@@ -87,33 +86,34 @@ TEST_F(Forecast, TimeLeftAndSizes) {
        // Without bit rates: the bytes per media second past the first second,
        // and the waiting job that rate and the bytes the running one wrote beyond it.
        {300000 + 100000 * 7, 0 + 100000 * 10}},
-      {"jobs side by side; a running job counts the work since its last report",
-       {kSound, kSound, kSound}, 2,
+      {"two jobs side by side do twice the work; a job has gone on since its last report",
+       {kSound, kSound, kSound},
        {{0ms, 0, -1}, {0ms, 1, -1}, {1000ms, 0, 1000000}, {0ms, 1, 1000000}, {1000ms, 0, 3000000}},
-       // Job 0: 7 s at 2 a second; job 1 (its own speed not yet measured goes by
-       // its format's): 9 s at 2 a second less the second since its report; job 2
-       // after job 0: its start and 10 s.
-       std::max<int64_t>(3500, 3500) + 500 + 5000,
+       // 2 media seconds a second each (job 1 by its format's, a second since its
+       // report): 7 + 7 + 10 media seconds, two jobs' worth at once, and the start
+       // of 0.5 s the first two took side by side.
+       (3500 + 3500 + 5000 + 500 / 2) / 2,
        {-1, -1, -1}},
-      {"a running job's own speed outweighs its format's as it goes",
-       {kSound, kSound}, 2,
-       {{0ms, 0, -1}, {0ms, 1, -1}, {0ms, 0, 0}, {0ms, 1, 0}, {3000ms, 0, 6000000}, {0ms, 1, 3000000}},
-       // Format: 9 media seconds in 6 s of work. Job 0: (6 + 1.5) / (3 + 1) a
-       // second for 4 s; job 1: (3 + 1.5) / (3 + 1) for 7 s.
-       static_cast<int64_t>(7 / ((3 + 1.5) / 4) * 1000 + 0.5),
-       {-1, -1}},
+      {"a job that started since the first report brings its start into the pace",
+       {kSound, kSound},
+       // Job 0 is done in 2 s; job 1 takes 1 s to start, then goes at the same speed.
+       {{0ms, 0, -1}, {0ms, 0, 0}, {2000ms, 0, 10000000}, {0ms, 0, -2}, {0ms, 1, -1}, {1000ms, 1, 0},
+        {1000ms, 1, 5000000}},
+       // 15 media seconds in 4 s: the 5 left take 4/3 s.
+       1333,
+       {0, -1}},
       {"a format not yet seen goes by the others'",
-       {kSound, {305, 4000000}}, 1,
+       {kSound, {305, 4000000, 0, 0, true}},
        {{0ms, 0, -1}, {0ms, 0, 0}, {1000ms, 0, 2000000}},
        4000 + 2000,
        {-1, -1}},
       {"a job of unknown length gives no time",
-       {kSound, {300, -1}}, 1,
+       {kSound, {300, -1}},
        {{0ms, 0, -1}, {0ms, 0, 0}, {1000ms, 0, 2000000}},
        -1,
        {-1, -1}},
       {"one report alone gives no speed",
-       {kSound}, 1,
+       {kSound},
        {{0ms, 0, -1}, {500ms, 0, 1000000, 5000}},
        -1,
        {5000 * 10}},
@@ -121,7 +121,7 @@ TEST_F(Forecast, TimeLeftAndSizes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     now_ = {};
-    forecast_.Begin(c.Jobs, c.AtOnce);
+    forecast_.Begin(c.Jobs);
     for (const Step& s : c.Steps) {
       Wait(s.Wait);
       if (s.MediaUs == -1) forecast_.JobStarted(s.Job);
@@ -136,7 +136,7 @@ TEST_F(Forecast, TimeLeftAndSizes) {
 TEST_F(Forecast, SizesFollowTheBitRatesTheEncoderKeeps) {
   // 100 kB a second by the settings, over 10 s; the second job waits.
   ForecastJob rated{204, 10000000, 400000, 10, true, 100000};
-  forecast_.Begin({rated, rated}, 1);
+  forecast_.Begin({rated, rated});
   forecast_.JobStarted(0);
   EXPECT_EQ(forecast_.ForecastBytes(0), 1000000);
   forecast_.Progress(0, 0, 50000);  // the header
@@ -152,7 +152,7 @@ TEST_F(Forecast, SizesFollowTheBitRatesTheEncoderKeeps) {
   EXPECT_EQ(forecast_.ForecastBytes(0), 1234567);
 
   // An encoder that writes far more than its settings say goes by what it writes.
-  forecast_.Begin({rated}, 1);
+  forecast_.Begin({rated});
   forecast_.Progress(0, 1000000, 500000);
   forecast_.Progress(0, 3000000, 1500000);
   EXPECT_EQ(forecast_.ForecastBytes(0), 1500000 + 500000 * 7);
