@@ -64,6 +64,9 @@ void BatchForecast::Progress(int job, int64_t mediaDoneUs, int64_t bytes) {
   Job& j = jobs_[job];
   Start(j);
   if (j.Now != State::Running) return;
+  // The media written went back (the engine counted a stream that had written
+  // nothing yet): what was measured of this job does not hold, measure afresh.
+  if (j.Sampled && mediaDoneUs < j.DoneUs) j.Sampled = j.Steady = false;
   j.DoneUs = std::max<int64_t>(0, j.Info.MediaUs > 0 ? std::min(mediaDoneUs, j.Info.MediaUs) : mediaDoneUs);
   j.Bytes = std::max<int64_t>(0, bytes);
   j.LastWork = WorkOf(j);

@@ -51,6 +51,20 @@ TEST_F(Forecast, PausedTimeIsNotCounted) {
   EXPECT_EQ(forecast_.RemainingMs(), 10000);
 }
 
+TEST_F(Forecast, MediaGoingBackMeasuresTheJobAfresh) {
+  // The first reports count one stream alone; then the slower one shows up.
+  forecast_.Begin({{203, 20000000}});
+  forecast_.Progress(0, 0, 0);
+  Wait(1s);
+  forecast_.Progress(0, 3000000, 1000);
+  Wait(1s);
+  forecast_.Progress(0, 500000, 2000);
+  EXPECT_EQ(forecast_.Speed(203), 0);
+  Wait(1s);
+  forecast_.Progress(0, 2500000, 3000);
+  EXPECT_DOUBLE_EQ(forecast_.Speed(203), 2.0);
+}
+
 // What the fake engine does, step by step: each step waits, then one job starts,
 // reports or ends.
 struct Step {
