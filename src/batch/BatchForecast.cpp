@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <map>
 
 namespace quadrel {
 namespace {
@@ -191,6 +190,7 @@ int64_t BatchForecast::RemainingMs() const {
   // its first report, and what is left.
   double done = 0, left = 0;
   bool startMeasured = false;
+  bool unmeasured = false;  // a job that started first has no speed of its own yet
   int waiting = 0;
   for (const Job& j : jobs_) {
     if (j.Now != State::Ended && j.Info.MediaUs <= 0) return -1;
@@ -205,6 +205,7 @@ int64_t BatchForecast::RemainingMs() const {
     // it; one already running then counts from its own first report.
     const bool whole = j.StartedAt >= measuredFrom_;
     startMeasured = startMeasured || whole;
+    unmeasured = unmeasured || (!whole && j.Now == State::Running && (!j.Sampled || j.LastWork == j.FirstWork));
     double work = whole        ? WorkOfMedia(j.Info, static_cast<double>(j.DoneUs))
                   : j.Sampled ? WorkOfMedia(j.Info, static_cast<double>(j.DoneUs - j.FirstDoneUs))
                               : 0;
@@ -218,6 +219,9 @@ int64_t BatchForecast::RemainingMs() const {
     done += work / speed;
     left += rest / speed;
   }
+  // The batch's pace is not known while one of the jobs that started first has
+  // not yet gone on from its first report.
+  if (!startMeasured && unmeasured) return -1;
   // Until then the waiting jobs' starts are those of the jobs that started
   // first, which started side by side and so shared the machine.
   const int started = static_cast<int>(jobs_.size()) - waiting;

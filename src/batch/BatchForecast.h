@@ -63,9 +63,9 @@ class BatchForecast {
   void Resume();
   bool Paused() const { return paused_; }
 
-  // Milliseconds of the whole batch left; -1 while no job has gone on from its
-  // first report (the first report alone mixes a job's start with its work) or
-  // a job's length is unknown.
+  // Milliseconds of the whole batch left; -1 while one of the jobs that started
+  // first has not gone on from its first report (the first report alone mixes a
+  // job's start with its work) or a job's length is unknown.
   int64_t RemainingMs() const;
   // The forecast size of a job's output in bytes; -1 when there is nothing to go by.
   int64_t ForecastBytes(int job) const;

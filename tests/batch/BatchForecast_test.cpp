@@ -102,11 +102,12 @@ TEST_F(Forecast, TimeLeftAndSizes) {
        {300000 + 100000 * 7, 0 + 100000 * 10}},
       {"two jobs side by side do twice the work; a job has gone on since its last report",
        {kSound, kSound, kSound},
-       {{0ms, 0, -1}, {0ms, 1, -1}, {1000ms, 0, 1000000}, {0ms, 1, 1000000}, {1000ms, 0, 3000000}},
-       // 2 media seconds a second each (job 1 by its format's, a second since its
-       // report): 7 + 7 + 10 media seconds, two jobs' worth at once, and the start
-       // of 0.5 s the first two took side by side.
-       (3500 + 3500 + 5000 + 500 / 2) / 2,
+       {{0ms, 0, -1}, {0ms, 1, -1}, {1000ms, 0, 1000000}, {0ms, 1, 1000000}, {1000ms, 1, 3000000},
+        {500ms, 0, 4000000}},
+       // 2 media seconds a second each: 6 left of job 0, 7 of job 1 less the one
+       // it did since its report, 10 of job 2; two jobs' worth at once, and the
+       // start of 0.5 s the first two took side by side.
+       (3000 + 3000 + 5000 + 500 / 2) / 2,
        {-1, -1, -1}},
       {"a job that started since the first report brings its start into the pace",
        {kSound, kSound},
@@ -131,6 +132,11 @@ TEST_F(Forecast, TimeLeftAndSizes) {
        {{0ms, 0, -1}, {500ms, 0, 1000000, 5000}},
        -1,
        {5000 * 10}},
+      {"nor does a batch whose other first job has reported once",
+       {kSound, kSound},
+       {{0ms, 0, -1}, {0ms, 1, -1}, {100ms, 0, 0}, {0ms, 1, 0}, {1000ms, 0, 2000000}},
+       -1,
+       {-1, -1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
