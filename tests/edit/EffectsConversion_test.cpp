@@ -3,7 +3,6 @@
 // alone decodes to exactly the pixels of the same frame without that layer.
 #include <gtest/gtest.h>
 
-
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +11,7 @@
 
 #include "DecodedVideo.h"
 #include "HookedConversion.h"
+#include "ImageLayerRecord.h"
 #include "batch/JobRecord.h"
 #include "common/TestMedia.h"
 #include "edit/EngineCustomHook.h"
@@ -58,18 +58,6 @@ class EffectsConversionTest : public ::testing::Test {
     return l;
   }
 
-  static TWmRec ImageLayer(const std::string& file, int left, int top, int start, int end) {
-    TWmRec l;
-    l.Kind = 1;
-    l.ImageFile = file;
-    l.ImageLeft = left;
-    l.ImageTop = top;
-    l.ImageOpacity = 255;
-    l.StartTime = start;
-    l.EndTime = end;
-    return l;
-  }
-
   static bool Differs(const Bitmap24& a, const Bitmap24& b, int x, int y) {
     return !std::equal(a.Row(y) + x * 3, a.Row(y) + x * 3 + 3, b.Row(y) + x * 3);
   }
@@ -91,9 +79,9 @@ TEST_F(EffectsConversionTest, BrightnessAndTimedLayersReachTheOutputFrames) {
   TlvFilesRecord layered = brighter;
   layered.Layers.push_back(TextLayer());
   // An 8-bit picture placed partly below and right of the frame, for the whole clip.
-  layered.Layers.push_back(ImageLayer(test::MediaFile("watermark_8bit_40x20.bmp"), 620, 350, 0, 99));
+  layered.Layers.push_back(test::ImageLayer(test::MediaFile("watermark_8bit_40x20.bmp"), 620, 350, 0, 99));
   // A 100 x 50 picture partly left of and above the frame, in second 1 only.
-  layered.Layers.push_back(ImageLayer(test::MediaFile("watermark_100x50.bmp"), -40, -25, 1, 1));
+  layered.Layers.push_back(test::ImageLayer(test::MediaFile("watermark_100x50.bmp"), -40, -25, 1, 1));
 
   const auto source = test::DecodeVideo(test::MediaFile("clip_h264_aac.mp4"));
   const auto plain = Convert(brighter, "brighter");
@@ -162,7 +150,7 @@ TEST_F(EffectsConversionTest, BrightnessAndTimedLayersReachTheOutputFrames) {
 
 TEST_F(EffectsConversionTest, MissingImageIsSkippedAndTheConversionGoesOn) {
   TlvFilesRecord job;
-  job.Layers.push_back(ImageLayer(scratch_.File("deleted.bmp"), 10, 10, 0, 99));
+  job.Layers.push_back(test::ImageLayer(scratch_.File("deleted.bmp"), 10, 10, 0, 99));
   job.Layers.push_back(TextLayer());
   std::vector<std::string> log;
   const auto frames = Convert(job, "missing", &log);
