@@ -206,6 +206,7 @@ bool ProcessPacket(TCustomFFmpeg& task, InputStream& in, AVPacket* packet) {
       if (in.pts <= elapsed + 1000 || task.StopRequested()) break;
       std::this_thread::sleep_for(std::chrono::microseconds(std::min<int64_t>(in.pts - elapsed, 20000)));
     }
+    if (task.StopRequested()) return true;  // stopped while waiting: the packet is not wanted
   }
   const AVMediaType type = in.stream->codecpar->codec_type;
   if (in.decodingNeeded) {

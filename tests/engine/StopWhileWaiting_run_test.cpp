@@ -1,7 +1,9 @@
 // Stop reaches a task wherever it waits: reading at the native rate with the
 // input's timestamps moved far ahead, the task waits for the wall clock before
-// its first packet, and Stop must end it at once, not when the wait is over.
+// its first packet, and Stop must end it at once, not when the wait is over; the
+// output, which never got a packet, does not stay behind.
 #include <chrono>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +41,9 @@ TEST(StopWhileWaiting, StopEndsANativeRateTaskWaitingForALateFirstPacket) {
   ASSERT_EQ(events.size(), 2u);
   EXPECT_FALSE(events[0].Finished);
   EXPECT_FALSE(events[0].Exception) << events[0].ExceptionMsg;
+  engine.ClearTasks();
+  // Stopped before its first packet: the output held only its header and is gone.
+  EXPECT_FALSE(std::filesystem::exists(dir.File("late.avi")));
 }
 
 }  // namespace
