@@ -74,11 +74,13 @@ int main(int argc, char** argv) {
     const TPlaybackStatistics stats = player.Statistics();
     player.Stop(true);
     std::printf("%s %dx%d %s: wall=%.2fs cpu=%.2fs cpu_per_s=%.3f shown=%lld dropped=%lld late_max_ms=%.1f "
-                "av_diff_max_ms=%.1f av_diff_mean_ms=%.1f drops_per_second:%s\n",
+                "av_diff_max_ms=%.1f av_diff_mean_ms=%.1f drops_per_second:%s start_ms: surface_ready=%.0f "
+                "first_shown=%.0f first_draw=%.1f first_sound=%.0f\n",
                 argv[i], width, height, window ? "window" : "headless", seconds, cpu, cpu / seconds,
                 static_cast<long long>(stats.shown),
                 static_cast<long long>(stats.dropped), stats.lateMaxMs, stats.avDiffMaxMs,
-                stats.avSamples ? stats.avDiffSumMs / stats.avSamples : 0.0, timeline.c_str());
+                stats.avSamples ? stats.avDiffSumMs / stats.avSamples : 0.0, timeline.c_str(), stats.surfaceReadyMs,
+                stats.firstShownMs, stats.firstDrawMs, stats.firstSoundMs);
   }
   return status;
 }
