@@ -56,13 +56,18 @@ int main(int argc, char** argv) {
       status = 1;
       continue;
     }
-    // Drops per second of playback, to tell a slow start from steady trouble.
+    // Drops per second of playback from the first picture shown (a window may take a
+    // while to appear), to tell a slow start from steady trouble.
     std::string timeline;
-    auto nextSample = start + std::chrono::seconds(1);
+    std::chrono::steady_clock::time_point nextSample{};
     int64_t droppedBefore = 0;
     while (!ended) {
       MainThread().WaitAndProcessMessages(std::chrono::milliseconds(20));
-      if (std::chrono::steady_clock::now() >= nextSample) {
+      if (nextSample == std::chrono::steady_clock::time_point{}) {
+        const double firstShownMs = player.Statistics().firstShownMs;
+        if (firstShownMs >= 0)
+          nextSample = start + std::chrono::milliseconds(static_cast<int64_t>(firstShownMs)) + std::chrono::seconds(1);
+      } else if (std::chrono::steady_clock::now() >= nextSample) {
         const int64_t dropped = player.Statistics().dropped;
         timeline += " " + std::to_string(dropped - droppedBefore);
         droppedBefore = dropped;

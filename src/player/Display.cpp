@@ -319,6 +319,15 @@ void Redisplay(PlaybackState& s) {
   Display(s);
 }
 
+// Whether the next picture (or waveform) paints the whole surface again within a
+// picture's time: a surface exposed meanwhile waits for it instead of being drawn
+// twice, which would make that picture late (a window exposes itself as it is mapped).
+bool RepaintComing(const PlaybackState& s) {
+  if (s.paused) return false;
+  if (s.audioIndex >= 0 && s.showAudio == 1) return true;
+  return s.videoIndex >= 0 && s.anyPictureShown && !s.inputDrained;
+}
+
 bool HandleLoopEvent(PlaybackState& s, const LoopEventItem& event) {
   switch (event.type) {
     case LoopEvent::SurfaceQuit:
@@ -330,7 +339,10 @@ bool HandleLoopEvent(PlaybackState& s, const LoopEventItem& event) {
       if (s.paused) RefreshStep(s, false);
       break;
     case LoopEvent::Exposed:
-      if (s.paused) RefreshStep(s, false); else Redisplay(s);
+      if (s.paused)
+        RefreshStep(s, false);
+      else if (!RepaintComing(s))
+        Redisplay(s);
       break;
     case LoopEvent::Allocate:
       PrepareSurface(s);
