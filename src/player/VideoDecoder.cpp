@@ -20,8 +20,10 @@ namespace quadrel {
 namespace {
 
 constexpr int kScaleFlags = SWS_BICUBIC;
-// The longest the pictures after the first wait for it to be on screen...
+// The longest the pictures after the first wait for it to be on screen once the display
+// is ready (and while it gets ready: a window may take seconds on a busy machine)...
 constexpr double kStartWait = 1.0;
+constexpr double kDisplayReadyWait = 5.0;
 // ...and for its sound to be heard.
 constexpr double kSoundStartWait = 0.25;
 // The longest a picture waits for the display to get ready for its size.
@@ -88,8 +90,15 @@ void AwaitStart(PlaybackState& s) {
   const auto leaving = [&] { return s.pictureQueueAborted || s.videoQueue.Aborted() || !s.flushedAfterSeek; };
   const int serial = s.startSerial;
   s.startAwaited = serial;
-  const double giveUp = NowSeconds() + kStartWait;
-  while (s.startShownSerial < serial && !leaving() && NowSeconds() < giveUp)
+  const double since = NowSeconds();
+  double readySince = 0;
+  const auto waiting = [&] {
+    const double now = NowSeconds();
+    if (!s.surfaceReady) return now < since + kDisplayReadyWait;
+    if (readySince == 0) readySince = now;
+    return now < readySince + kStartWait;
+  };
+  while (s.startShownSerial < serial && !leaving() && waiting())
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   if (leaving()) {  // a later seek has made these pictures stale, or playback is closing
     s.frameTimer = NowSeconds();
