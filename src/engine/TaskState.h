@@ -158,6 +158,7 @@ struct RunFigures {
   std::chrono::steady_clock::time_point runStart{};
   std::chrono::steady_clock::time_point lastProgress{};
   int64_t totalDuration = -1;    // recording time, else the input's duration; -1 unknown
+  int32_t damagedPackets = 0;    // source packets skipped or decoded with damage
 };
 
 struct TaskState {
