@@ -22,6 +22,15 @@ const QColor kWarningColor(150, 90, 0);
 class JobStateDelegate final : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  // File names lose their middle, results their end (the outcome stays readable).
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->textElideMode = index.column() == colState ? Qt::ElideRight : Qt::ElideMiddle;
+  }
+
+ public:
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     if (index.column() != colState || !index.data(kRunningRole).toBool()) {
       QStyledItemDelegate::paint(painter, option, index);
@@ -60,11 +69,10 @@ WinProgressJobs::WinProgressJobs(QWidget* parent) : QTreeWidget(parent) {
   setUniformRowHeights(true);
   setSelectionMode(QAbstractItemView::NoSelection);
   setFocusPolicy(Qt::NoFocus);
-  setTextElideMode(Qt::ElideMiddle);
   setItemDelegate(new JobStateDelegate(this));
   header()->setStretchLastSection(true);
   header()->setSectionsMovable(false);
-  header()->resizeSection(colFile, 170);
+  header()->resizeSection(colFile, 150);
 }
 
 void WinProgressJobs::Reset() { clear(); }
@@ -73,7 +81,16 @@ QTreeWidgetItem* WinProgressJobs::RowOf(int taskIndex, const std::string& source
   if (taskIndex >= 0)
     for (int i = 0; i < topLevelItemCount(); ++i)
       if (topLevelItem(i)->data(colFile, kTaskRole).toInt() == taskIndex) return topLevelItem(i);
-  auto* item = new QTreeWidgetItem(this);
+  // In task order, below the jobs that could not run.
+  int at = topLevelItemCount();
+  if (taskIndex >= 0)
+    for (int i = 0; i < topLevelItemCount(); ++i)
+      if (topLevelItem(i)->data(colFile, kTaskRole).toInt() > taskIndex) {
+        at = i;
+        break;
+      }
+  auto* item = new QTreeWidgetItem();
+  insertTopLevelItem(at, item);
   item->setText(colFile, FileNameOf(source));
   item->setToolTip(colFile, QString::fromStdString(source));
   item->setData(colFile, kTaskRole, taskIndex);

@@ -34,10 +34,10 @@ void RenderSettings(WinMain& window, const QDir& dir, int code, const char* name
   settings.hide();
 }
 
-// Starts a real batch of three jobs, two at a time: a short damaged clip that
-// ends at once with its warning, then two long clips side by side. The window is
-// paused and saved once both long clips show progress; the batch is cancelled
-// afterwards.
+// Starts a real batch of three jobs, two at a time: a long clip, a short damaged
+// clip that soon ends with its warning, and a second long clip after it. The
+// window is paused and saved once both long clips show progress beside the short
+// one's result; the batch is cancelled afterwards.
 void RenderProgress(WinMain& window, const QDir& dir) {
   const std::string longClip = window.Jobs().Caption(window.Jobs().Count() - 1);
   const std::string copy = ScratchFolder() + "/" + std::filesystem::path(longClip).stem().string() + "_copy.avi";
@@ -62,7 +62,8 @@ void RenderProgress(WinMain& window, const QDir& dir) {
     const WinProgressJobs& jobs = *progress->JobsList();
     int running = 0;
     for (int row = 0; row < jobs.JobCount(); ++row) running += jobs.Running(row) ? 1 : 0;
-    if (running < 2 && ++polls < 1000) return;  // after 20 s: as it is
+    // two long clips running and the short one's result in; after 20 s, as it is
+    if ((running < 2 || jobs.JobCount() < 3) && ++polls < 1000) return;
     saved = true;
     progress->PauseButton()->click();
     Wait(400);  // the picture timer copies the last converted frame
