@@ -142,6 +142,7 @@ bool DecodeFrames(TCustomFFmpeg& task, InputStream& in, const AVPacket* packet) 
       break;
     }
     if (task.OnPauseCheck) task.OnPauseCheck();
+    in.decodedOnce = true;
     const int64_t ts = frame->best_effort_timestamp;
     const int64_t pts = ts == AV_NOPTS_VALUE ? in.nextPts : av_rescale_q(ts, in.stream->time_base, AV_TIME_BASE_Q);
     in.pts = pts == kTimeNotSet ? in.pts : pts;
@@ -314,7 +315,8 @@ void RunPacketLoop(TCustomFFmpeg& task) {
       processed = ProcessPacket(task, in, packet.get());
     }
     if (!processed) {
-      ++state.figures.damagedPackets;
+      // A seek lands inside a frame: the stream's first packets may not decode.
+      if (in.decodedOnce || input.seekStart == kTimeNotSet) ++state.figures.damagedPackets;
       const std::string message = Printf("Error while decoding stream #%d.%d (%s)", in.fileIndex, in.streamIndex,
                                          MediaTypeName(in.stream->codecpar->codec_type).c_str());
       if (settings.exitOnError) throw FFmpegException(message);

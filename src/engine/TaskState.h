@@ -46,6 +46,7 @@ struct InputStream {
   bool atStart = true;           // until the first audio drift correction
   bool pastRecordingTime = false;
   bool flushed = false;
+  bool decodedOnce = false;      // a frame came out (errors before one, after a seek, are no damage)
   int multipleFramesLogged = 0;
   float quality = 0;             // of the last decoded picture
   std::chrono::steady_clock::time_point wallStart{};  // for "re"

@@ -1,6 +1,7 @@
 #include "ui/WinProgressJobs.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -76,20 +77,35 @@ TEST_F(DamagedSource, TheCommandLineNamesTheDamageInItsSummaryAndItsJson) {
   EXPECT_EQ(plain.status, 0) << plain.err;
   EXPECT_THAT(plain.out + plain.err, HasSubstr(kDamageWarning));
 
-  const test::CliRun run = test::Convert({"--json", "--format", "204", "--out", OutDir(), damaged});
-  EXPECT_EQ(run.status, 0) << run.err;
-  std::istringstream lines(run.out);
-  json result, summary;
-  for (std::string line; std::getline(lines, line);) {
-    const json e = json::parse(line, nullptr, false);
-    if (e.is_object() && e.value("event", "") == "job_result") result = e;
-    if (e.is_object() && e.value("event", "") == "summary") summary = e;
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    const char* result;
+  } cases[] = {
+      {"damaged", {damaged}, "done with warnings"},
+      // a seek lands inside a sound frame, whose rest does not decode: no damage
+      {"clean, trimmed", {"--trim", "0.9,1", test::MediaFile("clip_mpeg2_sar16x15.mpg")}, "done"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args{"--json", "--format", "204", "--out", OutDir()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const test::CliRun run = test::Convert(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::istringstream lines(run.out);
+    json result, summary;
+    for (std::string line; std::getline(lines, line);) {
+      const json e = json::parse(line, nullptr, false);
+      if (e.is_object() && e.value("event", "") == "job_result") result = e;
+      if (e.is_object() && e.value("event", "") == "summary") summary = e;
+    }
+    ASSERT_TRUE(result.is_object()) << run.out;
+    EXPECT_EQ(result["result"], c.result) << result.dump();
+    const auto warnings = result["warnings"].get<std::vector<std::string>>();
+    EXPECT_EQ(std::count(warnings.begin(), warnings.end(), kDamageWarning), c.result == std::string("done") ? 0 : 1);
+    ASSERT_TRUE(summary.is_object()) << run.out;
+    EXPECT_EQ(summary["done_with_warnings"], c.result == std::string("done") ? 0 : 1);
   }
-  ASSERT_TRUE(result.is_object()) << run.out;
-  EXPECT_EQ(result["result"], "done with warnings");
-  EXPECT_THAT(result["warnings"].get<std::vector<std::string>>(), Contains(kDamageWarning));
-  ASSERT_TRUE(summary.is_object()) << run.out;
-  EXPECT_EQ(summary["done_with_warnings"], 1);
 }
 
 }  // namespace
