@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <thread>
 
 #include "batch/JobList.h"
+#include "engine/EngineEvents.h"
 #include "ui/JobListModel.h"
 #include "ui/JobListView.h"
 #include "ui/WinMain.h"
@@ -39,16 +41,22 @@ class ProgressJobs : public test::WindowTest {
 };
 
 TEST_F(ProgressJobs, TwoJobsRunAtOnceAndEachShowsItsProgressThenItsResult) {
-  const std::string first = test::MakeClip(media, "first.avi", 8, "640x360");
-  const std::string second = test::MakeClip(media, "second.avi", 8, "640x360");
-  ASSERT_FALSE(first.empty());
-  ASSERT_FALSE(second.empty());
+  const std::string first = media.File("first.avi");
+  const std::string second = media.File("second.avi");
   const std::string gone = media.File("gone.avi");
-  std::filesystem::copy_file(test::MediaFile("clip_mpeg4_mp3.avi"), gone);
+  for (const std::string& copy : {first, second, gone})
+    std::filesystem::copy_file(test::MediaFile("clip_mpeg4_mp3.avi"), copy);
   window.AddPaths({first, second, test::MediaFile("damaged_middle.avi"), gone});
   ASSERT_EQ(window.Jobs().Count(), 4);
   std::filesystem::remove(gone);  // gone by the time the batch starts
-  window.Settings().SetFormat(203, "H.264/MPEG-4 AVC Video (*.mp4)");
+  window.Settings().SetFormat(204, "AVI Video (*.avi)");
+  // The first two jobs go through a frame hook that takes a while over each
+  // picture (and little work), so both are seen running on any machine.
+  for (int row : {0, 1}) window.Jobs().Record(row).Brightness = kNeutralBrightness + 1;
+  window.Batch().SetHookHandler([](const TlvFilesRecord&, THookInfo& info) {
+    info.Update = false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  });
 
   // Two jobs at once, chosen in the preferences.
   WinPreference& preference = *window.PreferenceWindow();
