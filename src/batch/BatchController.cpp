@@ -209,6 +209,9 @@ void BatchController::AddPlannedTask(const PlannedJob& job) {
     result.Failed = true;
     result.Message = job.Runs() ? engine_.LastErrorText() : Joined(job.Problems);
     result.Verdict = {JobOutcome::Failed, {}, result.Message, -1};
+    // The row shows and keeps that it failed, like a job that failed converting.
+    jobs_.SetProgress(job.Row, ProgressCellText(result.Verdict));
+    if (OnJobOutcome) OnJobOutcome(job.Row, result.Verdict, std::string());
     results_.push_back(std::move(result));
     return;
   }
@@ -332,8 +335,11 @@ void BatchController::QueueTermination(const TTerminateInfo& info) {
   // A finished task's output is checked here, on the engine's delivery thread,
   // so the windows stay responsive while it is read.
   JobVerdict verdict;
-  if (info.TaskIndex >= 0 && info.Finished && info.TaskIndex < static_cast<int>(expected_.size()))
-    verdict = VerifyOutput(expected_[info.TaskIndex]);
+  if (info.TaskIndex >= 0 && info.Finished && info.TaskIndex < static_cast<int>(expected_.size())) {
+    OutputExpectation expected = expected_[info.TaskIndex];
+    expected.SkippedSourcePackets = info.DamagedPackets;
+    verdict = VerifyOutput(expected);
+  }
   {
     std::lock_guard<std::mutex> guard(pendingLock_);
     pending_.emplace_back(info, verdict);

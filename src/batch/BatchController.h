@@ -86,7 +86,7 @@ class BatchController {
   // The plan of the last Start.
   const BatchPlan& Plan() const { return plan_; }
   // The progress window is shown: converts the task list, at most tasksAtOnce at
-  // a time (the application uses 1).
+  // a time (the application: its "jobs" preference).
   void Begin(BatchProgressView& view, int tasksAtOnce = 1);
   // The forecast of the running batch (time left, output sizes).
   const BatchForecast& Forecast() const { return forecast_; }
