@@ -28,15 +28,17 @@ void TrimMarks::LoadFrom(const TlvFilesRecord& job) {
   end_ = job.TrimDuration > 0 ? job.TrimStart + job.TrimDuration : duration_;
 }
 
+// After the end of a source the player's position runs on past its duration: a
+// start there would keep nothing, an end there means the source's end.
 bool TrimMarks::SetStart(int64_t position) {
-  if (position <= 0) return false;
+  if (position <= 0 || (duration_ > 0 && position >= duration_)) return false;
   start_ = position;
   return true;
 }
 
 bool TrimMarks::SetEnd(int64_t position) {
   if (position <= 0) return false;
-  end_ = position;
+  end_ = duration_ > 0 ? std::min(position, duration_) : position;
   return true;
 }
 

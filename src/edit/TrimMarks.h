@@ -32,7 +32,8 @@ class TrimMarks {
   // The marks stored in the job: start TrimStart, end TrimStart + TrimDuration
   // (the source's end without a length).
   void LoadFrom(const TlvFilesRecord& job);
-  // Marks at the playback position; a position not above 0 changes nothing.
+  // Marks at the playback position; a position not above 0 changes nothing, nor
+  // does a start at or past the source's end; an end past it is the end.
   bool SetStart(int64_t position);
   bool SetEnd(int64_t position);
   // Marks placed anywhere on the source (0..duration) by the range control.

@@ -87,42 +87,20 @@ std::string FirstPictureRgb(const std::string& file, const std::string& raw) {
 }
 
 TEST_F(ConvertCommand, CropAndZoomReachTheOutput) {
-  // Format 204 stores 320x240; the crop (240x200 of the 320x240 source) ends at that
-  // size in every mode; stretched or panned and scanned, it fills the picture.
-  for (const char* zoom : {"full", "lbox", "pan"}) {
-    test::ScratchDir out;
-    const CliRun run = Convert({"--format", "204", "--out", out.Path().string(), "--quiet", "--zoom", zoom, "--crop",
-                             "20,20,40,40", test::ShortClip("crop.avi", 0.5)});
-    ASSERT_EQ(run.status, 0) << zoom << ": " << run.err;
-    const test::OutputFacts facts = test::ProbeOutput(out.File("crop_(new).avi"));
-    ASSERT_EQ(facts.width, 320) << zoom;
-    ASSERT_EQ(facts.height, 240) << zoom;
-    const std::string rgb = FirstPictureRgb(out.File("crop_(new).avi"), out.File("first.rgb"));
-    ASSERT_EQ(rgb.size(), 320u * 240 * 3) << zoom;
-    if (std::string(zoom) == "lbox") continue;
-    // Rows whose first eight pixels are all near black.
-    int blackRows = 0;
-    for (int y = 0; y < 240; ++y) {
-      bool black = true;
-      for (int i = 0; i < 8 * 3; ++i) black &= static_cast<uint8_t>(rgb[y * 320 * 3 + i]) < 40;
-      blackRows += black;
-    }
-    EXPECT_LT(blackRows, 24) << zoom << ": the picture reaches the left edge";
-  }
-}
-
-TEST_F(ConvertCommand, LetterboxFitsTheCroppedPictureIntoTheTarget) {
-  // A green square with red borders left and right; the crop takes the borders
-  // off. Format 204 stores 320x240: stretched, the square fills it; letterboxed,
-  // it stays square between black bars of 40 pixels.
+  // A green square with red borders left and right and a blue band along its top;
+  // the crop takes the borders off. Format 204 stores 320x240: stretched, the square
+  // fills it; letterboxed, it stays square between black bars of 40 pixels; panned
+  // and scanned, its top and bottom are cut towards 4:3, so the band goes too.
   const std::string source = out_.File("bordered.avi");
   ASSERT_TRUE(test::RunFfmpeg("-f lavfi -i color=c=red:size=320x240:rate=25:duration=0.5 -f lavfi -i "
-                              "color=c=0x00C000:size=240x240:rate=25:duration=0.5 -filter_complex overlay=40:0 "
+                              "color=c=0x00C000:size=240x240:rate=25:duration=0.5 -filter_complex "
+                              "overlay=40:0,drawbox=x=40:y=0:w=240:h=20:color=0x0000C0:t=fill "
                               "-c:v mpeg4 -q:v 2 '" + source + "'"));
   const struct {
     const char* zoom;
-    int bar;  // black columns at each side
-  } cases[] = {{"full", 0}, {"lbox", 40}};
+    int bar;    // black columns at each side
+    bool band;  // the blue band survives at the top
+  } cases[] = {{"full", 0, true}, {"lbox", 40, true}, {"pan", 0, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.zoom);
     test::ScratchDir out;
@@ -142,7 +120,14 @@ TEST_F(ConvertCommand, LetterboxFitsTheCroppedPictureIntoTheTarget) {
     for (int y = 0; y < 240; ++y)
       for (int x = 0; x < 320; ++x) red += pixel(x, y)[0] > 150 && pixel(x, y)[1] < 100;
     EXPECT_EQ(red, 0) << "the crop leaves no border";
-    for (const int y : {10, 120, 230}) {
+    for (const int x : {c.bar + 4, 160, 315 - c.bar}) {
+      const std::array<int, 3> top = pixel(x, 5);
+      if (c.band)
+        EXPECT_TRUE(top[2] > 150 && top[1] < 100) << x << ",5 blue";
+      else
+        EXPECT_GT(top[1], 150) << x << ",5 green";
+    }
+    for (const int y : {40, 120, 230}) {
       for (const int x : {c.bar + 4, 160, 315 - c.bar}) EXPECT_GT(pixel(x, y)[1], 150) << x << "," << y << " green";
       if (c.bar == 0) continue;
       for (const int x : {2, c.bar - 4, 320 - c.bar + 3, 317})

@@ -81,6 +81,26 @@ TEST(TrimMarks, MarksAtThePlaybackPosition) {
   EXPECT_EQ(m.End(), 120 * kSecond);
 }
 
+TEST(TrimMarks, PositionsPastTheSourceEndMarkNoPlaceBeyondIt) {
+  // After the end of a source the player's position runs on past its duration.
+  // A start there changes nothing; an end there is the source's end.
+  TrimMarks m;
+  m.FileOpened(5 * kSecond);
+  m.LoadFrom(TlvFilesRecord{});
+  EXPECT_FALSE(m.SetStart(8 * kSecond));
+  EXPECT_EQ(m.Start(), 0);
+  EXPECT_TRUE(m.SetEnd(9 * kSecond));
+  EXPECT_EQ(m.End(), 5 * kSecond);
+  TrimResult r = m.Result();
+  EXPECT_EQ(r.TrimStart, 0);
+  EXPECT_EQ(r.TrimDuration, 0);
+  EXPECT_EQ(r.TrimmedLength, "5");
+  ASSERT_TRUE(m.SetStart(2 * kSecond));
+  r = m.Result();
+  EXPECT_EQ(r.TrimStart, 2 * kSecond);
+  EXPECT_EQ(r.TrimmedLength, "3");
+}
+
 TEST(TrimMarks, ReopeningShowsTheStoredStretch) {
   TlvFilesRecord job;
   job.TrimStart = 10 * kSecond;
