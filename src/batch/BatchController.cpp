@@ -329,6 +329,7 @@ void BatchController::HandlePreview(const TPreviewInfo& info) {
   if (!info.Bitmap || info.Bitmap->Width() <= 0 || info.Bitmap->Height() <= 0) return;
   std::lock_guard<std::mutex> canvas(info.Bitmap->CanvasLock());
   preview_ = *info.Bitmap;
+  previewTask_ = info.TaskIndex;
 }
 
 void BatchController::QueueTermination(const TTerminateInfo& info) {

@@ -106,6 +106,8 @@ class BatchController {
   int TaskCount() const { return static_cast<int>(taskRows_.size()); }
   // The last converted picture (main thread only).
   const Bitmap24& PreviewBitmap() const { return preview_; }
+  // The task PreviewBitmap() comes from (-1 before the first picture).
+  int PreviewTask() const { return previewTask_; }
 
   // For a caller without an event loop: pumps main-thread calls until the batch
   // has ended; cancels when cancelRequested says so.
@@ -155,6 +157,7 @@ class BatchController {
   int terminationsHandled_ = 0;  // task ends handled; the final event waits for all
   bool previewEnabled_ = false;
   Bitmap24 preview_;
+  int previewTask_ = -1;
   std::string lastOutputFolder_;  // where this batch writes; opened after it
 
   // Termination records handed over from the delivery threads with the check of

@@ -165,7 +165,8 @@ void WinProgress::showEvent(QShowEvent* event) {
 }
 
 void WinProgress::Tick() {
-  if (!batch_) return;
+  // Only the pictures of the job the labels show.
+  if (!batch_ || followed_ < 0 || batch_->PreviewTask() != followed_) return;
   const Bitmap24& picture = batch_->PreviewBitmap();
   if (picture.Width() > 0 && picture.Height() > 0) preview_->SetPicture(picture);
 }

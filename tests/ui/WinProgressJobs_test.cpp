@@ -118,5 +118,100 @@ TEST_F(ProgressJobs, TwoJobsRunAtOnceAndEachShowsItsProgressThenItsResult) {
   }
 }
 
+// Two jobs at once, each painting its pictures its own colour: the labels, the
+// bar and the picture follow the job "File:" names, the remaining time stays
+// within reason, and Cancel closes the window promptly.
+class ProgressLabels : public ProgressJobs {
+ protected:
+  ProgressLabels() {
+    for (const std::string& copy : {red, blue}) std::filesystem::copy_file(test::MediaFile("clip_mpeg4_mp3.avi"), copy);
+    window.AddPaths({red, blue});
+    window.Settings().SetFormat(204, "AVI Video (*.avi)");
+    for (int row : {0, 1}) window.Jobs().Record(row).Brightness = kNeutralBrightness + 1;
+    window.Batch().SetHookHandler([](const TlvFilesRecord& job, THookInfo& info) {
+      if (job.SourceFile.ends_with("red.avi"))
+        info.Bitmap->Fill(0, 0, 255);
+      else
+        info.Bitmap->Fill(255, 0, 0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    });
+    WinPreference& preference = *window.PreferenceWindow();
+    preference.show();
+    preference.JobsBox()->setCurrentText("2");
+    preference.OkButton()->click();
+  }
+  static int64_t SecondsOf(const QString& clock) {
+    const QStringList parts = clock.split(':');
+    return parts.size() == 3 ? parts[0].toLongLong() * 3600 + parts[1].toLongLong() * 60 + parts[2].toLongLong() : -1;
+  }
+  const std::string red = media.File("red.avi");
+  const std::string blue = media.File("blue.avi");
+};
+
+TEST_F(ProgressLabels, FollowTheNamedJob) {
+  std::map<QString, int> lastBar;
+  bool barWentBack = false, timeMoved = false, sizeMoved = false;
+  int64_t mostRemaining = 0;
+  int pictureChecks = 0, pictureMismatches = 0;
+  QString lastFile;
+  int sameFilePolls = 0;
+  auto* poll = new QTimer(&window);
+  QObject::connect(poll, &QTimer::timeout, poll, [&] {
+    WinProgress* progress = window.ProgressWindow();
+    if (!progress || !progress->isVisible()) return;
+    const QString file = progress->ValueText("File:");
+    if (file.isEmpty()) return;
+    sameFilePolls = file == lastFile ? sameFilePolls + 1 : 0;
+    lastFile = file;
+    const int bar = progress->BarValue();
+    if (lastBar.count(file) && bar < lastBar[file]) barWentBack = true;
+    lastBar[file] = bar;
+    timeMoved |= progress->ValueText("Current Time:") != "0 Second";
+    sizeMoved |= progress->ValueText("File Size:") != "0 kb";
+    mostRemaining = std::max(mostRemaining, SecondsOf(progress->ValueText("Remaining Time:")));
+    // The picture, once the labels have stayed on one job for a while.
+    const QImage shown = progress->ShownPicture();
+    const QColor centre = shown.pixelColor(shown.width() / 2, shown.height() / 2);
+    const bool redShown = centre.red() > 200 && centre.blue() < 60;
+    const bool blueShown = centre.blue() > 200 && centre.red() < 60;
+    if (sameFilePolls >= 10 && (redShown || blueShown)) {
+      ++pictureChecks;
+      if (redShown != file.endsWith("red.avi")) ++pictureMismatches;
+    }
+  });
+  poll->start(20);
+  window.StartCommand();
+  poll->stop();
+
+  EXPECT_FALSE(barWentBack);
+  EXPECT_TRUE(timeMoved);
+  EXPECT_TRUE(sizeMoved);
+  RecordProperty("most_remaining_seconds", static_cast<int>(mostRemaining));
+  EXPECT_LT(mostRemaining, 60);  // a few seconds of media
+  EXPECT_GT(pictureChecks, 0);
+  EXPECT_EQ(pictureMismatches, 0);
+}
+
+TEST_F(ProgressLabels, CancelClosesTheWindowPromptly) {
+  std::chrono::steady_clock::time_point cancelledAt{};
+  QTimer::singleShot(0, &window, [&] {
+    auto* poll = new QTimer(&window);
+    QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
+      WinProgress* progress = window.ProgressWindow();
+      if (!progress || !progress->isVisible() || progress->BarValue() < 20) return;
+      poll->stop();
+      cancelledAt = std::chrono::steady_clock::now();
+      progress->CancelButton()->click();
+    });
+    poll->start(20);
+  });
+  window.StartCommand();
+  ASSERT_NE(cancelledAt, std::chrono::steady_clock::time_point{});
+  const auto closedAfter = std::chrono::steady_clock::now() - cancelledAt;
+  RecordProperty("closed_after_ms", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(closedAfter).count()));
+  // Well under the time the two jobs would take to their end.
+  EXPECT_LT(closedAfter, std::chrono::milliseconds(1500));
+}
+
 }  // namespace
 }  // namespace quadrel
