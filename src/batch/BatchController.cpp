@@ -175,6 +175,7 @@ void BatchController::ClearRun() {
   taskStart_.clear();
   expected_.clear();
   forecastJobs_.clear();
+  previewTask_ = -1;  // the last batch's picture belongs to none of the new tasks
 }
 
 bool BatchController::Start() {

@@ -4,8 +4,8 @@
 // the list of the batch's jobs (each running one with its own bar, each ended one
 // with its result), Pause, Resume, Cancel and the two after-batch choices.
 // Showing it starts the batch; the batch's final event closes it. Closing it in
-// any other way cancels. When several jobs run at once, the labels and the bar
-// follow one of them until it ends, then the next one that reports.
+// any other way cancels. When several jobs run at once, the labels, the bar and
+// the picture follow one of them until it ends, then the next one that reports.
 #include <QDialog>
 #include <QImage>
 #include <QTimer>
