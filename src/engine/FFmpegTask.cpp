@@ -33,8 +33,10 @@ void CloseCodecs(TaskState& state) {
 }
 
 // Closes every output file; deletes those that hold nothing (0 bytes) and, after a
-// failed or stopped run, those that never got a packet (header only).
-void CloseOutputs(TaskState& state, bool keepHeaderOnly) {
+// failed or stopped run, those that never got a packet (header only). Returns the first
+// error of closing a file (its last bytes not written), empty when none.
+std::string CloseOutputs(TaskState& state, bool keepHeaderOnly) {
+  std::string failure;
   for (auto& output : state.outputs) {
     if (!output->context) continue;
     const bool hasFile = !(output->context->oformat->flags & AVFMT_NOFILE) && output->context->pb;
@@ -42,26 +44,30 @@ void CloseOutputs(TaskState& state, bool keepHeaderOnly) {
     output->context.reset();
     if (output->io) {
       AVIOContext* io = output->io.release();
-      if (const int result = CloseOutputIO(io); result < 0)
-        TaskLog(TaskLogLevel::Error, ErrorText(output->fileName, result));
+      if (const int result = CloseOutputIO(io); result < 0 && failure.empty())
+        failure = ErrorText(output->fileName, result);
     }
-    if (!hasFile) continue;
     std::error_code ec;
+    // Only a plain file of ours is taken away: never a device or a pipe named as the output.
+    if (!hasFile || !std::filesystem::is_regular_file(output->fileName, ec)) continue;
     const auto size = std::filesystem::file_size(output->fileName, ec);
     if ((!ec && size == 0) || (noPacket && !keepHeaderOnly)) std::filesystem::remove(output->fileName, ec);
   }
+  return failure;
 }
 
 // The inputs stay open until the task is destroyed: probes attached to them stay valid.
-void CleanUp(TaskState& state, bool keepHeaderOnly) {
+// Returns the first error of closing an output file, empty when none.
+std::string CleanUp(TaskState& state, bool keepHeaderOnly) {
   CloseCodecs(state);
   state.outputStreams.clear();
-  CloseOutputs(state, keepHeaderOnly);
+  std::string failure = CloseOutputs(state, keepHeaderOnly);
   state.outputs.clear();
   state.inputStreams.clear();
   state.settings.videoHooks.clear();
   state.videoStats.reset();
   state.preview.Close();
+  return failure;
 }
 
 }  // namespace
@@ -243,7 +249,8 @@ void TCustomFFmpeg::Run() {
     fail(e.what());
   }
   try {
-    CleanUp(*state_, !failed && !stopRequested_.load());
+    if (const std::string closing = CleanUp(*state_, !failed && !stopRequested_.load()); !closing.empty())
+      fail(closing);
   } catch (const std::exception& e) {
     fail(e.what());
   }

@@ -340,12 +340,15 @@ void RunPacketLoop(TCustomFFmpeg& task) {
 }
 
 void WriteTrailers(TaskState& state) {
+  std::string failure;
   for (auto& output : state.outputs) {
     if (!output->headerWritten || output->trailerWritten) continue;
     output->trailerWritten = true;
-    if (const int result = av_write_trailer(output->context.get()); result < 0)
-      TaskLog(TaskLogLevel::Error, ErrorText(output->fileName, result));
+    // The trailer flushes what the file still lacks: a failure here is a failed run.
+    if (const int result = av_write_trailer(output->context.get()); result < 0 && failure.empty())
+      failure = ErrorText(output->fileName, result);
   }
+  if (!failure.empty()) throw FFmpegException(failure);
 }
 
 }  // namespace quadrel

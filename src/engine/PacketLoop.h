@@ -12,7 +12,8 @@ class TCustomFFmpeg;
 // flushes and writes the trailers. Throws FFmpegException on run errors.
 void RunPacketLoop(TCustomFFmpeg& task);
 
-// Writes the trailer of every output whose header was written (once).
+// Writes the trailer of every output whose header was written (once). Throws
+// FFmpegException naming the first output whose trailer could not be written.
 void WriteTrailers(TaskState& state);
 
 }  // namespace quadrel
