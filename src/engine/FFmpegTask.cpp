@@ -1,6 +1,7 @@
 #include "engine/FFmpegTask.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "engine/FFmpegException.h"
 #include "engine/InputOpener.h"
@@ -10,6 +11,7 @@
 #include "engine/Previewer.h"
 #include "engine/RunPreparation.h"
 #include "engine/RunProgress.h"
+#include "engine/RunStages.h"
 #include "engine/TaskLog.h"
 #include "engine/TaskState.h"
 #include "engine/support/CodecLock.h"
@@ -60,7 +62,6 @@ void CleanUp(TaskState& state, bool keepHeaderOnly) {
   state.outputs.clear();
   state.inputStreams.clear();
   state.settings.videoHooks.clear();
-  state.videoStats.reset();
   state.preview.Close();
 }
 
@@ -227,9 +228,11 @@ void TCustomFFmpeg::Run() {
     if (!failed) message = text;
     failed = true;
   };
+  std::optional<RunStages> stages;
   try {
     PrepareRun(*this);
-    RunPacketLoop(*this);
+    stages.emplace(stopRequested_, OnPauseCheck, state_->settings.task);
+    RunPacketLoop(*this, *stages);
     ReportProgress(*this, -1, true);
   } catch (const std::bad_alloc&) {
     fail("Not enough memory");
@@ -247,6 +250,7 @@ void TCustomFFmpeg::Run() {
   } catch (const std::exception& e) {
     fail(e.what());
   }
+  stages.reset();
   Finish(failed, message);
 }
 

@@ -76,7 +76,12 @@ int64_t FrameDurationUs(const InputStream& in, const AVFrame& frame) {
   return av_rescale_q(1, av_inv_q(rate), AV_TIME_BASE_Q) * (1 + frame.repeat_pict / 2);
 }
 
-void DispatchPicture(TCustomFFmpeg& task, InputStream& in, AVFrame* decoded) {
+// Where an output stream's packets go in this run.
+PacketTarget TargetOf(TaskState& state, RunStages& stages, const OutputStream& out) {
+  return PacketTarget{stages.writer, *state.outputs[out.fileIndex], state.figures};
+}
+
+void DispatchPicture(TCustomFFmpeg& task, RunStages& stages, InputStream& in, AVFrame* decoded) {
   TaskState& state = task.State();
   const int index = static_cast<int>(&in - state.inputStreams.data());
   bool deinterlace = false;
@@ -87,16 +92,18 @@ void DispatchPicture(TCustomFFmpeg& task, InputStream& in, AVFrame* decoded) {
   if (!WantedAfterStart(state, in)) return;
   for (auto& out : state.outputStreams)
     if (out->source == index && out->encodingNeeded && out->type == AVMEDIA_TYPE_VIDEO)
-      OutputVideoFrame(task, *out, in, picture);
+      OutputVideoFrame(task, TargetOf(state, stages, *out), *out, in, picture);
 }
 
-void DispatchSound(TCustomFFmpeg& task, InputStream& in, AVFrame* frame) {
+void DispatchSound(TCustomFFmpeg& task, RunStages& stages, InputStream& in, AVFrame* frame) {
   TaskState& state = task.State();
   if (!WantedAfterStart(state, in)) return;
   const int index = static_cast<int>(&in - state.inputStreams.data());
   for (auto& out : state.outputStreams)
     if (out->source == index && out->encodingNeeded && out->type == AVMEDIA_TYPE_AUDIO)
-      OutputAudioFrame(task, *out, in, frame);
+      OutputAudioFrame(AudioOutputRun{TargetOf(state, stages, *out), state.runStartTime, state.settings.task.verbosity,
+                                      state.settings.task.exitOnError},
+                       *out, in, frame);
 }
 
 // Whether a packet lies past the recording time. A decoded stream goes by decode
@@ -122,7 +129,7 @@ bool PictureBeforeSeekStart(const TaskState& state, const InputStream& in, const
 }
 
 // Decodes a packet (null: flushes) of a video or audio stream. False on a decoding error.
-bool DecodeFrames(TCustomFFmpeg& task, InputStream& in, const AVPacket* packet) {
+bool DecodeFrames(TCustomFFmpeg& task, RunStages& stages, InputStream& in, const AVPacket* packet) {
   TaskState& state = task.State();
   AVCodecContext* dec = in.decoder.get();
   bool ok = true;
@@ -157,11 +164,11 @@ bool DecodeFrames(TCustomFFmpeg& task, InputStream& in, const AVPacket* packet) 
         if (++frames > 1 && packet && dec->active_thread_type != FF_THREAD_FRAME && state.settings.task.verbosity > 0 &&
             (in.multipleFramesLogged++ == 0 || state.settings.task.verbosity > 1))
           TaskLog(TaskLogLevel::Error, Printf("Multiple frames in a packet from stream %d", in.streamIndex));
-        DispatchPicture(task, in, frame);
+        DispatchPicture(task, stages, in, frame);
       } else {
         if (frame->sample_rate > 0)
           in.nextPts = in.pts + static_cast<int64_t>(frame->nb_samples) * AV_TIME_BASE / frame->sample_rate;
-        DispatchSound(task, in, frame);
+        DispatchSound(task, stages, in, frame);
       }
     }
     if (task.StopRequested() && packet) break;
@@ -169,8 +176,7 @@ bool DecodeFrames(TCustomFFmpeg& task, InputStream& in, const AVPacket* packet) 
   return ok;
 }
 
-bool DecodeSubtitle(TCustomFFmpeg& task, InputStream& in, const AVPacket* packet) {
-  TaskState& state = task.State();
+bool DecodeSubtitle(TaskState& state, RunStages& stages, InputStream& in, const AVPacket* packet) {
   PacketPtr empty;
   if (!packet) {
     empty = MakePacket();
@@ -186,12 +192,13 @@ bool DecodeSubtitle(TCustomFFmpeg& task, InputStream& in, const AVPacket* packet
   const int index = static_cast<int>(&in - state.inputStreams.data());
   for (auto& out : state.outputStreams)
     if (out->source == index && out->encodingNeeded && out->type == AVMEDIA_TYPE_SUBTITLE)
-      OutputSubtitle(task, *out, subtitle, pts);
+      OutputSubtitle(TargetOf(state, stages, *out), *out, subtitle, pts, state.runStartTime,
+                     state.settings.task.exitOnError);
   return true;
 }
 
 // Packet processing for one input stream; null packet flushes. False on a decoding error.
-bool ProcessPacket(TCustomFFmpeg& task, InputStream& in, AVPacket* packet) {
+bool ProcessPacket(TCustomFFmpeg& task, RunStages& stages, InputStream& in, AVPacket* packet) {
   TaskState& state = task.State();
   if (in.nextPts == kTimeNotSet) in.nextPts = in.pts;
   if (packet && packet->dts != AV_NOPTS_VALUE)
@@ -204,8 +211,8 @@ bool ProcessPacket(TCustomFFmpeg& task, InputStream& in, AVPacket* packet) {
   }
   const AVMediaType type = in.stream->codecpar->codec_type;
   if (in.decodingNeeded) {
-    if (type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO) return DecodeFrames(task, in, packet);
-    if (type == AVMEDIA_TYPE_SUBTITLE) return DecodeSubtitle(task, in, packet);
+    if (type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO) return DecodeFrames(task, stages, in, packet);
+    if (type == AVMEDIA_TYPE_SUBTITLE) return DecodeSubtitle(state, stages, in, packet);
     return false;
   }
   if (!packet) return true;
@@ -218,21 +225,23 @@ bool ProcessPacket(TCustomFFmpeg& task, InputStream& in, AVPacket* packet) {
   if (!WantedAfterStart(state, in)) return true;
   const int index = static_cast<int>(&in - state.inputStreams.data());
   for (auto& out : state.outputStreams)
-    if (out->source == index && out->streamCopy) CopyPacket(task, *out, in, *packet);
+    if (out->source == index && out->streamCopy)
+      CopyPacket(TargetOf(state, stages, *out), *out, in, *packet, state.runStartTime,
+                 state.settings.task.copyInitialNonKeyframes);
   return true;
 }
 
-void FlushInputs(TCustomFFmpeg& task) {
+void FlushInputs(TCustomFFmpeg& task, RunStages& stages) {
   TaskState& state = task.State();
   for (int i = 0; i < static_cast<int>(state.inputStreams.size()); ++i) {
     InputStream& in = state.inputStreams[i];
     if (!in.decodingNeeded || in.flushed) continue;
     in.flushed = true;
-    ProcessPacket(task, in, nullptr);
+    ProcessPacket(task, stages, in, nullptr);
     for (auto& out : state.outputStreams) {
       if (out->source != i || !out->encodingNeeded) continue;
-      if (out->type == AVMEDIA_TYPE_VIDEO) DrainVideo(task, *out, in);
-      if (out->type == AVMEDIA_TYPE_AUDIO) DrainAudio(task, *out);
+      if (out->type == AVMEDIA_TYPE_VIDEO) DrainVideo(task, TargetOf(state, stages, *out), *out, in);
+      if (out->type == AVMEDIA_TYPE_AUDIO) DrainAudio(TargetOf(state, stages, *out), *out);
     }
   }
 }
@@ -243,7 +252,7 @@ void LogPacket(const AVPacket& packet, const AVStream* stream, bool payload) {
 
 }  // namespace
 
-void RunPacketLoop(TCustomFFmpeg& task) {
+void RunPacketLoop(TCustomFFmpeg& task, RunStages& stages) {
   TaskState& state = task.State();
   const TaskWideSettings& settings = state.settings.task;
   state.figures.runStart = state.figures.lastProgress = std::chrono::steady_clock::now();
@@ -295,7 +304,7 @@ void RunPacketLoop(TCustomFFmpeg& task) {
     bool processed;
     {
       const PacketUnref done(packet.get());
-      processed = ProcessPacket(task, in, packet.get());
+      processed = ProcessPacket(task, stages, in, packet.get());
     }
     if (!processed) {
       const std::string message = Printf("Error while decoding stream #%d.%d (%s)", in.fileIndex, in.streamIndex,
@@ -310,7 +319,7 @@ void RunPacketLoop(TCustomFFmpeg& task) {
       state.figures.lastProgress = now;
     }
   }
-  FlushInputs(task);
+  FlushInputs(task, stages);
   WriteTrailers(state);
 }
 

@@ -173,7 +173,6 @@ struct TaskState {
   int64_t runStartTime = 0;      // "ss" given after the input opened (microseconds), 0 = none
   int64_t recordingTime = kRecordingTimeUnlimited;
   int64_t limitFileSize = 0;
-  FilePtr videoStats;            // "vstats" file, open from the first encoded picture
 
   // frame hook and preview conversion
   FrameBitmapConverter hookConverter;

@@ -8,7 +8,6 @@ extern "C" {
 
 #include "engine/FFmpegException.h"
 #include "engine/FFmpegTask.h"
-#include "engine/PacketWriter.h"
 #include "engine/PreviewStage.h"
 #include "engine/RunPreparation.h"
 #include "engine/TaskLog.h"
@@ -39,13 +38,13 @@ VideoSyncDecision DecideVideoSync(double ipts, int64_t syncOpts, int videoSync, 
 namespace {
 
 // Encodes the picture the given number of times, one output frame apart.
-void SendPicture(TCustomFFmpeg& task, OutputStream& out, AVFrame* picture, int64_t frames) {
+void SendPicture(TCustomFFmpeg& task, const PacketTarget& to, OutputStream& out, AVFrame* picture, int64_t frames) {
   AVCodecContext* enc = out.encoder.get();
   for (int64_t i = 0; i < frames && !task.StopRequested(); ++i) {
     if (task.OnPauseCheck) task.OnPauseCheck();
     picture->pts = out.syncOpts;
     if (avcodec_send_frame(enc, picture) < 0) throw FFmpegException("Video encoding failed");
-    WriteEncodedPackets(task, out);
+    to.WriteEncoded(out);
     task.State().preview.Offer(task, *picture, av_rescale_q(out.syncOpts, enc->time_base, AV_TIME_BASE_Q),
                                task.State().figures.hookFrameCounter);
     ++out.syncOpts;
@@ -53,7 +52,7 @@ void SendPicture(TCustomFFmpeg& task, OutputStream& out, AVFrame* picture, int64
   }
 }
 
-void EncodePicture(TCustomFFmpeg& task, OutputStream& out, InputStream& in, AVFrame* picture) {
+void EncodePicture(TCustomFFmpeg& task, const PacketTarget& to, OutputStream& out, InputStream& in, AVFrame* picture) {
   TaskState& state = task.State();
   AVCodecContext* enc = out.encoder.get();
   const AVRational graphBase = out.video.graph.OutputTimeBase();
@@ -79,7 +78,7 @@ void EncodePicture(TCustomFFmpeg& task, OutputStream& out, InputStream& in, AVFr
   picture->pict_type = AV_PICTURE_TYPE_NONE;
   picture->quality = out.sameQuality ? static_cast<int>(in.quality) : enc->global_quality;
   picture->sample_aspect_ratio = enc->sample_aspect_ratio;
-  SendPicture(task, out, picture, frames);
+  SendPicture(task, to, out, picture, frames);
   if (frames > 0) {
     if (!out.video.last) out.video.last = MakeFrame();
     av_frame_unref(out.video.last.get());
@@ -96,7 +95,7 @@ bool ConstantRate(const TaskState& state, const OutputStream& out) {
 
 // At a constant rate the last picture is repeated until its own time is over, as
 // every other picture is: a higher output rate would otherwise lose the end.
-void ExtendLastPicture(TCustomFFmpeg& task, OutputStream& out, const InputStream& in) {
+void ExtendLastPicture(TCustomFFmpeg& task, const PacketTarget& to, OutputStream& out, const InputStream& in) {
   TaskState& state = task.State();
   AVFrame* last = out.video.last.get();
   if (!last || in.nextPts == kTimeNotSet || !ConstantRate(state, out)) return;
@@ -107,23 +106,23 @@ void ExtendLastPicture(TCustomFFmpeg& task, OutputStream& out, const InputStream
   const double rate = 1.0 / av_q2d(enc->time_base);
   int64_t frames = 0;
   while (static_cast<double>(out.syncOpts + frames) + 0.5 < end && frames < rate) ++frames;
-  SendPicture(task, out, last, std::min(frames, out.maxFrames - out.frameNumber));
+  SendPicture(task, to, out, last, std::min(frames, out.maxFrames - out.frameNumber));
 }
 
-void PullPictures(TCustomFFmpeg& task, OutputStream& out, InputStream& in) {
+void PullPictures(TCustomFFmpeg& task, const PacketTarget& to, OutputStream& out, InputStream& in) {
   AVFrame* filtered = out.video.filtered.get();
   for (;;) {
     const int result = out.video.graph.Pull(filtered);
     if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) break;
     if (result < 0) throw FFmpegException(ErrorText("Error while filtering", result));
     const FrameUnref done(filtered);
-    EncodePicture(task, out, in, filtered);
+    EncodePicture(task, to, out, in, filtered);
   }
 }
 
 }  // namespace
 
-void OutputVideoFrame(TCustomFFmpeg& task, OutputStream& out, InputStream& in, AVFrame* frame) {
+void OutputVideoFrame(TCustomFFmpeg& task, const PacketTarget& to, OutputStream& out, InputStream& in, AVFrame* frame) {
   if (frame->width != out.video.configuredWidth || frame->height != out.video.configuredHeight ||
       frame->format != out.video.configuredFormat) {
     const char* name = av_get_pix_fmt_name(static_cast<AVPixelFormat>(frame->format));
@@ -132,23 +131,23 @@ void OutputVideoFrame(TCustomFFmpeg& task, OutputStream& out, InputStream& in, A
     // What was queued for the old size goes out first; the new graph scales the new
     // pictures to the encoder's size.
     out.video.graph.Push(nullptr);
-    PullPictures(task, out, in);
+    PullPictures(task, to, out, in);
     BuildVideoGraph(out, in, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format));
   }
   if (const int result = out.video.graph.Push(frame); result < 0)
     throw FFmpegException(ErrorText("Error while feeding the filter graph", result));
-  PullPictures(task, out, in);
+  PullPictures(task, to, out, in);
 }
 
-void DrainVideo(TCustomFFmpeg& task, OutputStream& out, InputStream& in) {
+void DrainVideo(TCustomFFmpeg& task, const PacketTarget& to, OutputStream& out, InputStream& in) {
   if (out.video.graph.Built()) {
     out.video.graph.Push(nullptr);
-    PullPictures(task, out, in);
+    PullPictures(task, to, out, in);
   }
-  ExtendLastPicture(task, out, in);
+  ExtendLastPicture(task, to, out, in);
   out.video.last.reset();
   if (avcodec_send_frame(out.encoder.get(), nullptr) < 0) return;
-  WriteEncodedPackets(task, out);
+  to.WriteEncoded(out);
 }
 
 }  // namespace quadrel
