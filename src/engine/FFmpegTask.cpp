@@ -8,6 +8,7 @@
 #include "engine/OptionTable.h"
 #include "engine/OutputOpener.h"
 #include "engine/PacketLoop.h"
+#include "engine/PreviewStage.h"
 #include "engine/Previewer.h"
 #include "engine/RunPreparation.h"
 #include "engine/RunProgress.h"
@@ -62,16 +63,17 @@ void CleanUp(TaskState& state, bool keepHeaderOnly) {
   state.outputs.clear();
   state.inputStreams.clear();
   state.settings.videoHooks.clear();
-  state.preview.Close();
 }
 
 }  // namespace
 
-TCustomFFmpeg::TCustomFFmpeg(int taskIndex) : taskIndex_(taskIndex), state_(std::make_unique<TaskState>()) {}
+TCustomFFmpeg::TCustomFFmpeg(int taskIndex)
+    : taskIndex_(taskIndex), state_(std::make_unique<TaskState>()), preview_(std::make_unique<PreviewStage>()) {}
 
 TCustomFFmpeg::~TCustomFFmpeg() {
   try {
     CleanUp(*state_, false);
+    preview_->Close();
     state_->inputs.clear();
   } catch (...) {
   }
@@ -170,8 +172,8 @@ void TCustomFFmpeg::SetVerbosity(int verbosity) { state_->settings.task.verbosit
 int TCustomFFmpeg::Verbosity() const { return state_->settings.task.verbosity; }
 void TCustomFFmpeg::SetProgressInterval(int64_t microseconds) { state_->progressInterval = microseconds; }
 
-void TCustomFFmpeg::SetPreviewFlags(int flags) { state_->preview.SetFlags(flags); }
-int TCustomFFmpeg::PreviewFlags() const { return state_->preview.Flags(); }
+void TCustomFFmpeg::SetPreviewFlags(int flags) { preview_->SetFlags(flags); }
+int TCustomFFmpeg::PreviewFlags() const { return preview_->Flags(); }
 
 std::string TCustomFFmpeg::FailureMessage() const {
   std::lock_guard<std::mutex> lock(failureLock_);
@@ -197,6 +199,7 @@ void TCustomFFmpeg::TerminateUnstarted() {
     CleanUp(*state_, false);
   } catch (...) {
   }
+  preview_->Close();
   finished_.store(false);
   running_.store(false);
   terminated_.store(true);
@@ -214,6 +217,7 @@ void TCustomFFmpeg::Run() {
       CleanUp(*state_, false);
     } catch (...) {
     }
+    preview_->Close();
     TaskLog(TaskLogLevel::Quiet, missing);
     Finish(true, missing);
     return;
@@ -231,7 +235,10 @@ void TCustomFFmpeg::Run() {
   std::optional<RunStages> stages;
   try {
     PrepareRun(*this);
-    stages.emplace(stopRequested_, OnPauseCheck, state_->settings.task);
+    PreviewStage::BitmapSink previewSink;
+    if (OnPreviewBitmap)
+      previewSink = [this](Bitmap24& bitmap, int64_t pts, int frameNumber) { OnPreviewBitmap(*this, bitmap, pts, frameNumber); };
+    stages.emplace(stopRequested_, OnPauseCheck, state_->settings.task, *preview_, std::move(previewSink));
     RunPacketLoop(*this, *stages);
     ReportProgress(*this, -1, true);
   } catch (const std::bad_alloc&) {
@@ -251,6 +258,7 @@ void TCustomFFmpeg::Run() {
     fail(e.what());
   }
   stages.reset();
+  preview_->Close();
   Finish(failed, message);
 }
 

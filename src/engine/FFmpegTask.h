@@ -21,6 +21,7 @@ struct AVFormatContext;
 
 namespace quadrel {
 
+class PreviewStage;
 struct TaskState;
 
 // Bits of a task's preview flags.
@@ -145,6 +146,7 @@ class TCustomFFmpeg : public TaskOptionActions {
   int taskIndex_ = 0;
   std::string lastErrorText_;          // main thread
   std::unique_ptr<TaskState> state_;   // configuration: main thread; run: the running thread
+  std::unique_ptr<PreviewStage> preview_;  // flags from any thread; pictures from the running thread
   std::atomic<bool> stopRequested_{false};
   std::atomic<bool> running_{false};
   std::atomic<bool> terminated_{false};

@@ -81,6 +81,18 @@ PacketTarget TargetOf(TaskState& state, RunStages& stages, const OutputStream& o
   return PacketTarget{stages.writer, *state.outputs[out.fileIndex], state.figures};
 }
 
+VideoOutputRun VideoRunOf(TaskState& state, RunStages& stages, const OutputStream& out) {
+  return VideoOutputRun{TargetOf(state, stages, out),
+                        stages.control,
+                        stages.preview,
+                        stages.previewSink,
+                        state.figures.hookFrameCounter,
+                        state.runStartTime,
+                        state.recordingTime,
+                        state.settings.task.videoSync,
+                        state.settings.task.verbosity};
+}
+
 void DispatchPicture(TCustomFFmpeg& task, RunStages& stages, InputStream& in, AVFrame* decoded) {
   TaskState& state = task.State();
   const int index = static_cast<int>(&in - state.inputStreams.data());
@@ -92,7 +104,7 @@ void DispatchPicture(TCustomFFmpeg& task, RunStages& stages, InputStream& in, AV
   if (!WantedAfterStart(state, in)) return;
   for (auto& out : state.outputStreams)
     if (out->source == index && out->encodingNeeded && out->type == AVMEDIA_TYPE_VIDEO)
-      OutputVideoFrame(task, TargetOf(state, stages, *out), *out, in, picture);
+      OutputVideoFrame(VideoRunOf(state, stages, *out), *out, in, picture);
 }
 
 void DispatchSound(TCustomFFmpeg& task, RunStages& stages, InputStream& in, AVFrame* frame) {
@@ -240,7 +252,7 @@ void FlushInputs(TCustomFFmpeg& task, RunStages& stages) {
     ProcessPacket(task, stages, in, nullptr);
     for (auto& out : state.outputStreams) {
       if (out->source != i || !out->encodingNeeded) continue;
-      if (out->type == AVMEDIA_TYPE_VIDEO) DrainVideo(task, TargetOf(state, stages, *out), *out, in);
+      if (out->type == AVMEDIA_TYPE_VIDEO) DrainVideo(VideoRunOf(state, stages, *out), *out, in);
       if (out->type == AVMEDIA_TYPE_AUDIO) DrainAudio(TargetOf(state, stages, *out), *out);
     }
   }

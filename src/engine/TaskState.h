@@ -13,7 +13,6 @@
 
 #include "engine/support/AVHandles.h"
 #include "engine/support/FrameBitmap.h"
-#include "engine/PreviewStage.h"
 #include "engine/TaskOptions.h"
 #include "engine/TaskSettings.h"
 #include "engine/VideoFilterGraph.h"
@@ -179,7 +178,6 @@ struct TaskState {
   Bitmap24 hookBitmap;
   std::vector<FramePtr> hookFrames;  // pictures the hook wrote back (reused once no encoder holds them)
   FramePtr decodedFrame;         // reused by the decoders
-  PreviewStage preview;
 
   TaskState();
   ~TaskState();
