@@ -235,10 +235,16 @@ void TCustomFFmpeg::Run() {
   std::optional<RunStages> stages;
   try {
     PrepareRun(*this);
+    FrameHookStage::Hook frameHook;
+    if (OnFrameHook)
+      frameHook = [this](Bitmap24& bitmap, bool& stopHook, bool& update, int64_t pts, int frameNumber) {
+        OnFrameHook(*this, bitmap, stopHook, update, pts, frameNumber);
+      };
     PreviewStage::BitmapSink previewSink;
     if (OnPreviewBitmap)
       previewSink = [this](Bitmap24& bitmap, int64_t pts, int frameNumber) { OnPreviewBitmap(*this, bitmap, pts, frameNumber); };
-    stages.emplace(stopRequested_, OnPauseCheck, state_->settings.task, *preview_, std::move(previewSink));
+    stages.emplace(stopRequested_, OnPauseCheck, state_->settings.task, *preview_, std::move(frameHook),
+                   std::move(previewSink));
     RunPacketLoop(*this, *stages);
     ReportProgress(*this, -1, true);
   } catch (const std::bad_alloc&) {

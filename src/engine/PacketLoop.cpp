@@ -6,7 +6,6 @@
 #include "engine/AudioOutput.h"
 #include "engine/FFmpegException.h"
 #include "engine/FFmpegTask.h"
-#include "engine/FrameHookStage.h"
 #include "engine/RunProgress.h"
 #include "engine/StreamCopy.h"
 #include "engine/SubtitleOutput.h"
@@ -86,7 +85,7 @@ VideoOutputRun VideoRunOf(TaskState& state, RunStages& stages, const OutputStrea
                         stages.control,
                         stages.preview,
                         stages.previewSink,
-                        state.figures.hookFrameCounter,
+                        stages.hook.PictureCount(),
                         state.runStartTime,
                         state.recordingTime,
                         state.settings.task.videoSync,
@@ -100,7 +99,14 @@ void DispatchPicture(TCustomFFmpeg& task, RunStages& stages, InputStream& in, AV
   for (const auto& out : state.outputStreams)
     if (out->source == index && out->encodingNeeded && out->type == AVMEDIA_TYPE_VIDEO && out->deinterlace)
       deinterlace = true;
-  AVFrame* picture = PreprocessPicture(task, decoded, decoded->pts, deinterlace);
+  bool disconnect = false;
+  AVFrame* picture = stages.hook.Process(decoded, decoded->pts, deinterlace,
+                                         task.HookConnected() ? &stages.frameHook : nullptr,
+                                         state.settings.videoHooks, disconnect);
+  if (disconnect) {
+    task.ConnectHook(false);
+    state.settings.videoHooks.clear();
+  }
   if (!WantedAfterStart(state, in)) return;
   for (auto& out : state.outputStreams)
     if (out->source == index && out->encodingNeeded && out->type == AVMEDIA_TYPE_VIDEO)

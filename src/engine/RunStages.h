@@ -4,6 +4,7 @@
 #include <atomic>
 #include <functional>
 
+#include "engine/FrameHookStage.h"
 #include "engine/PacketWriter.h"
 #include "engine/PreviewStage.h"
 #include "engine/RunControl.h"
@@ -13,18 +14,21 @@ namespace quadrel {
 
 struct RunStages {
   // stop, pause and preview belong to the task and outlive the run; settings: the
-  // task-wide ones at the start of the run; previewSink: the task's preview bitmap
-  // event, empty when it has none.
+  // task-wide ones at the start of the run; frameHook and previewSink: the task's
+  // frame hook and preview bitmap events, empty when it has none.
   RunStages(const std::atomic<bool>& stop, const std::function<void()>& pause, const TaskWideSettings& settings,
-            PreviewStage& preview, PreviewStage::BitmapSink previewSink)
+            PreviewStage& preview, FrameHookStage::Hook frameHook, PreviewStage::BitmapSink previewSink)
       : control(stop, pause),
         writer(settings.vstatsFileName, settings.exitOnError),
         preview(preview),
+        frameHook(std::move(frameHook)),
         previewSink(std::move(previewSink)) {}
 
   RunControl control;
+  FrameHookStage hook;    // counts the decoded pictures, runs the hooks on them
   PacketWriter writer;    // keeps the per-picture statistics file
   PreviewStage& preview;  // the task's: its flags are set from any thread, also between runs
+  const FrameHookStage::Hook frameHook;
   const PreviewStage::BitmapSink previewSink;
 };
 

@@ -12,11 +12,9 @@
 #include <vector>
 
 #include "engine/support/AVHandles.h"
-#include "engine/support/FrameBitmap.h"
 #include "engine/TaskOptions.h"
 #include "engine/TaskSettings.h"
 #include "engine/VideoFilterGraph.h"
-#include "engine/support/Bitmap24.h"
 
 namespace quadrel {
 
@@ -153,7 +151,6 @@ struct RunFigures {
   int64_t duplicated = 0;
   int64_t dropped = 0;
   bool statusDue = false;
-  int hookFrameCounter = 0;
   std::chrono::steady_clock::time_point runStart{};
   std::chrono::steady_clock::time_point lastProgress{};
   int64_t totalDuration = -1;    // recording time, else the input's duration; -1 unknown
@@ -173,10 +170,6 @@ struct TaskState {
   int64_t recordingTime = kRecordingTimeUnlimited;
   int64_t limitFileSize = 0;
 
-  // frame hook and preview conversion
-  FrameBitmapConverter hookConverter;
-  Bitmap24 hookBitmap;
-  std::vector<FramePtr> hookFrames;  // pictures the hook wrote back (reused once no encoder holds them)
   FramePtr decodedFrame;         // reused by the decoders
 
   TaskState();
