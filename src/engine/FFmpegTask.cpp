@@ -243,10 +243,12 @@ void TCustomFFmpeg::Run() {
     PreviewStage::BitmapSink previewSink;
     if (OnPreviewBitmap)
       previewSink = [this](Bitmap24& bitmap, int64_t pts, int frameNumber) { OnPreviewBitmap(*this, bitmap, pts, frameNumber); };
-    stages.emplace(stopRequested_, OnPauseCheck, state_->settings.task, *preview_, std::move(frameHook),
-                   std::move(previewSink));
+    RunProgress::Sink progressSink;
+    if (OnProgress) progressSink = [this](const TProgressInfo& progress) { OnProgress(*this, progress); };
+    stages.emplace(stopRequested_, OnPauseCheck, state_->settings.task, state_->progressInterval, *preview_,
+                   std::move(frameHook), std::move(previewSink), std::move(progressSink));
     RunPacketLoop(*this, *stages);
-    ReportProgress(*this, -1, true);
+    stages->progress.ReportFinal(ProgressSourcesOf(*state_, taskIndex_));
   } catch (const std::bad_alloc&) {
     fail("Not enough memory");
   } catch (const std::exception& e) {

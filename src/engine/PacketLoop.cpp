@@ -6,7 +6,6 @@
 #include "engine/AudioOutput.h"
 #include "engine/FFmpegException.h"
 #include "engine/FFmpegTask.h"
-#include "engine/RunProgress.h"
 #include "engine/StreamCopy.h"
 #include "engine/SubtitleOutput.h"
 #include "engine/TaskLog.h"
@@ -273,7 +272,7 @@ void LogPacket(const AVPacket& packet, const AVStream* stream, bool payload) {
 void RunPacketLoop(TCustomFFmpeg& task, RunStages& stages) {
   TaskState& state = task.State();
   const TaskWideSettings& settings = state.settings.task;
-  state.figures.runStart = state.figures.lastProgress = std::chrono::steady_clock::now();
+  stages.progress.Start();
   for (InputFile& input : state.inputs) input.noPacket = false;
   PacketPtr packet = MakePacket();
   while (!task.StopRequested()) {
@@ -330,12 +329,7 @@ void RunPacketLoop(TCustomFFmpeg& task, RunStages& stages) {
       if (settings.exitOnError) throw FFmpegException(message);
       if (settings.verbosity >= 0) TaskLog(TaskLogLevel::Verbose, message);
     }
-    const auto now = std::chrono::steady_clock::now();
-    if (std::chrono::duration_cast<std::chrono::microseconds>(now - state.figures.lastProgress).count() >
-        state.progressInterval) {
-      ReportProgress(task, fileIndex, false);
-      state.figures.lastProgress = now;
-    }
+    stages.progress.ReportWhenDue(ProgressSourcesOf(state, task.TaskIndex()), fileIndex);
   }
   FlushInputs(task, stages);
   WriteTrailers(state);

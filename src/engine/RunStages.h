@@ -8,23 +8,27 @@
 #include "engine/PacketWriter.h"
 #include "engine/PreviewStage.h"
 #include "engine/RunControl.h"
+#include "engine/RunProgress.h"
 #include "engine/TaskSettings.h"
 
 namespace quadrel {
 
 struct RunStages {
   // stop, pause and preview belong to the task and outlive the run; settings: the
-  // task-wide ones at the start of the run; frameHook and previewSink: the task's
-  // frame hook and preview bitmap events, empty when it has none.
+  // task-wide ones at the start of the run; frameHook, previewSink and progressSink:
+  // the task's events, each empty when it has none.
   RunStages(const std::atomic<bool>& stop, const std::function<void()>& pause, const TaskWideSettings& settings,
-            PreviewStage& preview, FrameHookStage::Hook frameHook, PreviewStage::BitmapSink previewSink)
+            int64_t progressInterval, PreviewStage& preview, FrameHookStage::Hook frameHook,
+            PreviewStage::BitmapSink previewSink, RunProgress::Sink progressSink)
       : control(stop, pause),
+        progress(progressInterval, std::move(progressSink)),
         writer(settings.vstatsFileName, settings.exitOnError),
         preview(preview),
         frameHook(std::move(frameHook)),
         previewSink(std::move(previewSink)) {}
 
   RunControl control;
+  RunProgress progress;   // the run's clock, when it last reported
   FrameHookStage hook;    // counts the decoded pictures, runs the hooks on them
   PacketWriter writer;    // keeps the per-picture statistics file
   PreviewStage& preview;  // the task's: its flags are set from any thread, also between runs

@@ -150,9 +150,6 @@ struct RunFigures {
   int64_t extradataBytes = 0;
   int64_t duplicated = 0;
   int64_t dropped = 0;
-  bool statusDue = false;
-  std::chrono::steady_clock::time_point runStart{};
-  std::chrono::steady_clock::time_point lastProgress{};
   int64_t totalDuration = -1;    // recording time, else the input's duration; -1 unknown
 };
 

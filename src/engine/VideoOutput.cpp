@@ -64,11 +64,9 @@ void EncodePicture(const VideoOutputRun& run, OutputStream& out, InputStream& in
   RunFigures& figures = run.to.figures;
   if (frames == 0) {
     ++figures.dropped;
-    figures.statusDue = true;
     if (verbosity > 2) TaskLog(TaskLogLevel::Verbose, "*** drop!");
   } else if (frames > 1) {
     figures.duplicated += frames - 1;
-    figures.statusDue = true;
     if (verbosity > 2) TaskLog(TaskLogLevel::Verbose, Printf("*** %d dup!", static_cast<int>(frames - 1)));
   }
   frames = std::min(frames, out.maxFrames - out.frameNumber);
