@@ -245,10 +245,10 @@ void TCustomFFmpeg::Run() {
       previewSink = [this](Bitmap24& bitmap, int64_t pts, int frameNumber) { OnPreviewBitmap(*this, bitmap, pts, frameNumber); };
     RunProgress::Sink progressSink;
     if (OnProgress) progressSink = [this](const TProgressInfo& progress) { OnProgress(*this, progress); };
-    stages.emplace(stopRequested_, OnPauseCheck, state_->settings.task, state_->progressInterval, *preview_,
+    stages.emplace(stopRequested_, OnPauseCheck, state_->settings.task, state_->progressInterval, taskIndex_, *preview_,
                    std::move(frameHook), std::move(previewSink), std::move(progressSink));
-    RunPacketLoop(*this, *stages);
-    stages->progress.ReportFinal(ProgressSourcesOf(*state_, taskIndex_));
+    RunPacketLoop(*state_, *stages);
+    stages->progress.ReportFinal(ProgressSourcesOf(*state_));
   } catch (const std::bad_alloc&) {
     fail("Not enough memory");
   } catch (const std::exception& e) {

@@ -5,7 +5,6 @@
 
 #include "engine/AudioOutput.h"
 #include "engine/FFmpegException.h"
-#include "engine/FFmpegTask.h"
 #include "engine/StreamCopy.h"
 #include "engine/SubtitleOutput.h"
 #include "engine/TaskLog.h"
@@ -91,8 +90,7 @@ VideoOutputRun VideoRunOf(TaskState& state, RunStages& stages, const OutputStrea
                         state.settings.task.verbosity};
 }
 
-void DispatchPicture(TCustomFFmpeg& task, RunStages& stages, InputStream& in, AVFrame* decoded) {
-  TaskState& state = task.State();
+void DispatchPicture(TaskState& state, RunStages& stages, InputStream& in, AVFrame* decoded) {
   const int index = static_cast<int>(&in - state.inputStreams.data());
   bool deinterlace = false;
   for (const auto& out : state.outputStreams)
@@ -100,10 +98,10 @@ void DispatchPicture(TCustomFFmpeg& task, RunStages& stages, InputStream& in, AV
       deinterlace = true;
   bool disconnect = false;
   AVFrame* picture = stages.hook.Process(decoded, decoded->pts, deinterlace,
-                                         task.HookConnected() ? &stages.frameHook : nullptr,
+                                         state.hookConnected ? &stages.frameHook : nullptr,
                                          state.settings.videoHooks, disconnect);
   if (disconnect) {
-    task.ConnectHook(false);
+    state.hookConnected = false;
     state.settings.videoHooks.clear();
   }
   if (!WantedAfterStart(state, in)) return;
@@ -112,8 +110,7 @@ void DispatchPicture(TCustomFFmpeg& task, RunStages& stages, InputStream& in, AV
       OutputVideoFrame(VideoRunOf(state, stages, *out), *out, in, picture);
 }
 
-void DispatchSound(TCustomFFmpeg& task, RunStages& stages, InputStream& in, AVFrame* frame) {
-  TaskState& state = task.State();
+void DispatchSound(TaskState& state, RunStages& stages, InputStream& in, AVFrame* frame) {
   if (!WantedAfterStart(state, in)) return;
   const int index = static_cast<int>(&in - state.inputStreams.data());
   for (auto& out : state.outputStreams)
@@ -146,14 +143,12 @@ bool PictureBeforeSeekStart(const TaskState& state, const InputStream& in, const
 }
 
 // Decodes a packet (null: flushes) of a video or audio stream. False on a decoding error.
-bool DecodeFrames(TCustomFFmpeg& task, RunStages& stages, InputStream& in, const AVPacket* packet) {
-  TaskState& state = task.State();
+bool DecodeFrames(TaskState& state, RunStages& stages, InputStream& in, const AVPacket* packet) {
   AVCodecContext* dec = in.decoder.get();
   bool ok = true;
   const int sent = avcodec_send_packet(dec, packet);
   if (sent < 0 && sent != AVERROR_EOF && sent != AVERROR(EAGAIN)) ok = false;
-  if (!state.decodedFrame) state.decodedFrame = MakeFrame();
-  AVFrame* frame = state.decodedFrame.get();
+  AVFrame* frame = stages.decoded.get();
   int frames = 0;
   for (;;) {
     const int result = avcodec_receive_frame(dec, frame);
@@ -162,7 +157,7 @@ bool DecodeFrames(TCustomFFmpeg& task, RunStages& stages, InputStream& in, const
       ok = false;
       break;
     }
-    if (task.OnPauseCheck) task.OnPauseCheck();
+    stages.control.PauseCheck();
     const int64_t ts = frame->best_effort_timestamp;
     const int64_t pts = ts == AV_NOPTS_VALUE ? in.nextPts : av_rescale_q(ts, in.stream->time_base, AV_TIME_BASE_Q);
     in.pts = pts == kTimeNotSet ? in.pts : pts;
@@ -181,14 +176,14 @@ bool DecodeFrames(TCustomFFmpeg& task, RunStages& stages, InputStream& in, const
         if (++frames > 1 && packet && dec->active_thread_type != FF_THREAD_FRAME && state.settings.task.verbosity > 0 &&
             (in.multipleFramesLogged++ == 0 || state.settings.task.verbosity > 1))
           TaskLog(TaskLogLevel::Error, Printf("Multiple frames in a packet from stream %d", in.streamIndex));
-        DispatchPicture(task, stages, in, frame);
+        DispatchPicture(state, stages, in, frame);
       } else {
         if (frame->sample_rate > 0)
           in.nextPts = in.pts + static_cast<int64_t>(frame->nb_samples) * AV_TIME_BASE / frame->sample_rate;
-        DispatchSound(task, stages, in, frame);
+        DispatchSound(state, stages, in, frame);
       }
     }
-    if (task.StopRequested() && packet) break;
+    if (stages.control.StopRequested() && packet) break;
   }
   return ok;
 }
@@ -215,8 +210,7 @@ bool DecodeSubtitle(TaskState& state, RunStages& stages, InputStream& in, const 
 }
 
 // Packet processing for one input stream; null packet flushes. False on a decoding error.
-bool ProcessPacket(TCustomFFmpeg& task, RunStages& stages, InputStream& in, AVPacket* packet) {
-  TaskState& state = task.State();
+bool ProcessPacket(TaskState& state, RunStages& stages, InputStream& in, AVPacket* packet) {
   if (in.nextPts == kTimeNotSet) in.nextPts = in.pts;
   if (packet && packet->dts != AV_NOPTS_VALUE)
     in.nextPts = in.pts = av_rescale_q(packet->dts, in.stream->time_base, AV_TIME_BASE_Q);
@@ -228,7 +222,7 @@ bool ProcessPacket(TCustomFFmpeg& task, RunStages& stages, InputStream& in, AVPa
   }
   const AVMediaType type = in.stream->codecpar->codec_type;
   if (in.decodingNeeded) {
-    if (type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO) return DecodeFrames(task, stages, in, packet);
+    if (type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO) return DecodeFrames(state, stages, in, packet);
     if (type == AVMEDIA_TYPE_SUBTITLE) return DecodeSubtitle(state, stages, in, packet);
     return false;
   }
@@ -248,13 +242,12 @@ bool ProcessPacket(TCustomFFmpeg& task, RunStages& stages, InputStream& in, AVPa
   return true;
 }
 
-void FlushInputs(TCustomFFmpeg& task, RunStages& stages) {
-  TaskState& state = task.State();
+void FlushInputs(TaskState& state, RunStages& stages) {
   for (int i = 0; i < static_cast<int>(state.inputStreams.size()); ++i) {
     InputStream& in = state.inputStreams[i];
     if (!in.decodingNeeded || in.flushed) continue;
     in.flushed = true;
-    ProcessPacket(task, stages, in, nullptr);
+    ProcessPacket(state, stages, in, nullptr);
     for (auto& out : state.outputStreams) {
       if (out->source != i || !out->encodingNeeded) continue;
       if (out->type == AVMEDIA_TYPE_VIDEO) DrainVideo(VideoRunOf(state, stages, *out), *out, in);
@@ -269,15 +262,14 @@ void LogPacket(const AVPacket& packet, const AVStream* stream, bool payload) {
 
 }  // namespace
 
-void RunPacketLoop(TCustomFFmpeg& task, RunStages& stages) {
-  TaskState& state = task.State();
+void RunPacketLoop(TaskState& state, RunStages& stages) {
   const TaskWideSettings& settings = state.settings.task;
   stages.progress.Start();
   for (InputFile& input : state.inputs) input.noPacket = false;
   PacketPtr packet = MakePacket();
-  while (!task.StopRequested()) {
-    if (task.OnPauseCheck) task.OnPauseCheck();
-    if (task.StopRequested()) break;
+  while (!stages.control.StopRequested()) {
+    stages.control.PauseCheck();
+    if (stages.control.StopRequested()) break;
     const int fileIndex = ChooseInput(state);
     if (fileIndex < 0) {
       bool waiting = false;
@@ -321,7 +313,7 @@ void RunPacketLoop(TCustomFFmpeg& task, RunStages& stages) {
     bool processed;
     {
       const PacketUnref done(packet.get());
-      processed = ProcessPacket(task, stages, in, packet.get());
+      processed = ProcessPacket(state, stages, in, packet.get());
     }
     if (!processed) {
       const std::string message = Printf("Error while decoding stream #%d.%d (%s)", in.fileIndex, in.streamIndex,
@@ -329,9 +321,9 @@ void RunPacketLoop(TCustomFFmpeg& task, RunStages& stages) {
       if (settings.exitOnError) throw FFmpegException(message);
       if (settings.verbosity >= 0) TaskLog(TaskLogLevel::Verbose, message);
     }
-    stages.progress.ReportWhenDue(ProgressSourcesOf(state, task.TaskIndex()), fileIndex);
+    stages.progress.ReportWhenDue(ProgressSourcesOf(state), fileIndex);
   }
-  FlushInputs(task, stages);
+  FlushInputs(state, stages);
   WriteTrailers(state);
 }
 

@@ -7,11 +7,9 @@
 
 namespace quadrel {
 
-class TCustomFFmpeg;
-
 // Loops until every input ended, a limit was reached or a stop was requested, then
 // flushes and writes the trailers. Throws FFmpegException on run errors.
-void RunPacketLoop(TCustomFFmpeg& task, RunStages& stages);
+void RunPacketLoop(TaskState& state, RunStages& stages);
 
 // Writes the trailer of every output whose header was written (once).
 void WriteTrailers(TaskState& state);

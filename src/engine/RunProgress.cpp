@@ -36,8 +36,8 @@ std::string PsnrText(const OutputStream& out, bool final) {
 
 }  // namespace
 
-ProgressSources ProgressSourcesOf(const TaskState& state, int taskIndex) {
-  return ProgressSources{state.outputStreams, state.outputs, state.figures, taskIndex, state.settings.task.verbosity,
+ProgressSources ProgressSourcesOf(const TaskState& state) {
+  return ProgressSources{state.outputStreams, state.outputs, state.figures, state.settings.task.verbosity,
                          state.settings.task.showQpHistogram};
 }
 
@@ -111,7 +111,7 @@ void RunProgress::Report(const ProgressSources& sources, int fileIndex, bool fin
     }
     if (callback) {
       TProgressInfo info;
-      info.TaskIndex = sources.taskIndex;
+      info.TaskIndex = taskIndex_;
       info.FileIndex = fileIndex;
       info.FrameNumber = frameNumber;
       info.FPS = fps;

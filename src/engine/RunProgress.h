@@ -17,19 +17,20 @@ struct ProgressSources {
   const std::vector<std::unique_ptr<OutputStream>>& streams;
   const std::vector<std::unique_ptr<OutputFile>>& outputs;  // the first one's size is reported
   const RunFigures& figures;
-  int taskIndex = 0;
   int verbosity = 0;
   bool showQpHistogram = false;
 };
-ProgressSources ProgressSourcesOf(const TaskState& state, int taskIndex);
+ProgressSources ProgressSourcesOf(const TaskState& state);
 
 class RunProgress {
  public:
   // The task's progress event; empty when it has none.
   using Sink = std::function<void(const TProgressInfo& progress)>;
 
-  // intervalUs: the least time between two reports during the run.
-  RunProgress(int64_t intervalUs, Sink sink) : interval_(intervalUs), sink_(std::move(sink)) {}
+  // intervalUs: the least time between two reports during the run; taskIndex: the
+  // task's index, told with every report.
+  RunProgress(int64_t intervalUs, int taskIndex, Sink sink)
+      : interval_(intervalUs), taskIndex_(taskIndex), sink_(std::move(sink)) {}
 
   // The run's clock starts (frames per second count from here).
   void Start();
@@ -42,6 +43,7 @@ class RunProgress {
   void Report(const ProgressSources& sources, int fileIndex, bool final);
 
   int64_t interval_;
+  int taskIndex_;
   Sink sink_;
   std::chrono::steady_clock::time_point start_{};
   std::chrono::steady_clock::time_point lastReport_{};

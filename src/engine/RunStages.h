@@ -18,10 +18,10 @@ struct RunStages {
   // task-wide ones at the start of the run; frameHook, previewSink and progressSink:
   // the task's events, each empty when it has none.
   RunStages(const std::atomic<bool>& stop, const std::function<void()>& pause, const TaskWideSettings& settings,
-            int64_t progressInterval, PreviewStage& preview, FrameHookStage::Hook frameHook,
+            int64_t progressInterval, int taskIndex, PreviewStage& preview, FrameHookStage::Hook frameHook,
             PreviewStage::BitmapSink previewSink, RunProgress::Sink progressSink)
       : control(stop, pause),
-        progress(progressInterval, std::move(progressSink)),
+        progress(progressInterval, taskIndex, std::move(progressSink)),
         writer(settings.vstatsFileName, settings.exitOnError),
         preview(preview),
         frameHook(std::move(frameHook)),
@@ -29,6 +29,7 @@ struct RunStages {
 
   RunControl control;
   RunProgress progress;   // the run's clock, when it last reported
+  FramePtr decoded = MakeFrame();  // reused by the decoders
   FrameHookStage hook;    // counts the decoded pictures, runs the hooks on them
   PacketWriter writer;    // keeps the per-picture statistics file
   PreviewStage& preview;  // the task's: its flags are set from any thread, also between runs

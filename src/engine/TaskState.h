@@ -167,7 +167,6 @@ struct TaskState {
   int64_t recordingTime = kRecordingTimeUnlimited;
   int64_t limitFileSize = 0;
 
-  FramePtr decodedFrame;         // reused by the decoders
 
   TaskState();
   ~TaskState();
