@@ -234,7 +234,7 @@ void TCustomFFmpeg::Run() {
   };
   std::optional<RunStages> stages;
   try {
-    PrepareRun(*this);
+    PrepareRun(*state_, preview_->Flags());
     FrameHookStage::Hook frameHook;
     if (OnFrameHook)
       frameHook = [this](Bitmap24& bitmap, bool& stopHook, bool& update, int64_t pts, int frameNumber) {

@@ -10,7 +10,6 @@ extern "C" {
 
 #include "engine/CodecOptionSets.h"
 #include "engine/FFmpegException.h"
-#include "engine/FFmpegTask.h"
 #include "engine/TaskLog.h"
 #include "engine/support/CodecLock.h"
 #include "engine/support/FFUtils.h"
@@ -143,8 +142,7 @@ void MapStreams(TaskState& state) {
   }
 }
 
-void SetUpStreamCopy(TCustomFFmpeg& task, OutputStream& out, InputStream& in) {
-  TaskState& state = task.State();
+void SetUpStreamCopy(const TaskState& state, int previewFlags, OutputStream& out, const InputStream& in) {
   AVStream* ost = out.stream;
   const AVStream* ist = in.stream;
   const AVOutputFormat* format = state.outputs[out.fileIndex]->context->oformat;
@@ -172,11 +170,11 @@ void SetUpStreamCopy(TCustomFFmpeg& task, OutputStream& out, InputStream& in) {
         ost->codecpar->block_align = 0;
       break;
     case AVMEDIA_TYPE_VIDEO: {
-      if (task.HookConnected())
+      if (state.hookConnected)
         throw FFmpegException("-vcodec copy and CustomHook are incompatible (frames are not decoded)");
       if (!state.settings.videoHooks.empty())
         throw FFmpegException("-vcodec copy and -vhook are incompatible (frames are not decoded)");
-      if (task.PreviewFlags() != 0)
+      if (previewFlags != 0)
         throw FFmpegException("-vcodec copy and PostHooks are incompatible (frames are not decoded)");
       if (ost->sample_aspect_ratio.num == 0) ost->sample_aspect_ratio = ist->sample_aspect_ratio;
       break;
@@ -298,8 +296,7 @@ void OpenEncoders(TaskState& state) {
   }
 }
 
-void OpenDecoders(TCustomFFmpeg& task) {
-  TaskState& state = task.State();
+void OpenDecoders(TaskState& state) {
   for (InputStream& in : state.inputStreams) {
     if (!in.decodingNeeded) continue;
     const AVCodecParameters* par = in.stream->codecpar;
@@ -427,8 +424,7 @@ void BuildVideoGraph(OutputStream& out, const InputStream& in, int width, int he
   out.video.configuredFormat = format;
 }
 
-void PrepareRun(TCustomFFmpeg& task) {
-  TaskState& state = task.State();
+void PrepareRun(TaskState& state, int previewFlags) {
   state.runStartTime = state.settings.pending.startTime;
   state.recordingTime = state.settings.pending.recordingTime;
   state.limitFileSize = state.settings.pending.limitFileSize;
@@ -442,7 +438,7 @@ void PrepareRun(TCustomFFmpeg& task) {
     av_dict_copy(&out.stream->metadata, in.stream->metadata, AV_DICT_DONT_OVERWRITE);
     out.stream->disposition = in.stream->disposition;
     if (out.streamCopy) {
-      SetUpStreamCopy(task, out, in);
+      SetUpStreamCopy(state, previewFlags, out, in);
     } else {
       if (out.type == AVMEDIA_TYPE_VIDEO) SetUpVideoEncoding(state, out, in);
       in.decodingNeeded = true;
@@ -459,7 +455,7 @@ void PrepareRun(TCustomFFmpeg& task) {
     ++streamNumber;
   }
   // Decoders first: a subtitle encoder takes its decoder's header.
-  OpenDecoders(task);
+  OpenDecoders(state);
   OpenEncoders(state);
   for (auto& outPtr : state.outputStreams) {
     OutputStream& out = *outPtr;
