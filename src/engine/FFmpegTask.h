@@ -133,10 +133,6 @@ class TCustomFFmpeg : public TaskOptionActions {
   TerminateCallback OnTerminate;
   PauseCheck OnPauseCheck;
 
-  // The stages' shared state (engine internals only).
-  TaskState& State() { return *state_; }
-  const TaskState& State() const { return *state_; }
-
  protected:
   void SetLastErrorText(std::string text) { lastErrorText_ = std::move(text); }
 

@@ -2,7 +2,8 @@
 // What a task holds between its stages: the opened inputs and outputs, the run
 // tables of input and output streams, and the run-wide figures. Written by the
 // opening code on the configuring thread and by the stages on the running thread;
-// never by two threads at once.
+// never by two threads at once. What one stage alone keeps (the hook's pictures,
+// the preview, the statistics file, the progress clock) lives in that stage.
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -144,6 +145,7 @@ struct OutputFile {
   bool packetWritten = false;
 };
 
+// Counted by the output stages, read by the progress report.
 struct RunFigures {
   int64_t videoBytes = 0;
   int64_t audioBytes = 0;
@@ -166,7 +168,6 @@ struct TaskState {
   int64_t runStartTime = 0;      // "ss" given after the input opened (microseconds), 0 = none
   int64_t recordingTime = kRecordingTimeUnlimited;
   int64_t limitFileSize = 0;
-
 
   TaskState();
   ~TaskState();
