@@ -242,7 +242,9 @@ void TCustomFFmpeg::Run() {
       };
     PreviewStage::BitmapSink previewSink;
     if (OnPreviewBitmap)
-      previewSink = [this](Bitmap24& bitmap, int64_t pts, int frameNumber) { OnPreviewBitmap(*this, bitmap, pts, frameNumber); };
+      previewSink = [this](Bitmap24& bitmap, int64_t pts, int frameNumber) {
+        OnPreviewBitmap(*this, bitmap, pts, frameNumber);
+      };
     RunProgress::Sink progressSink;
     if (OnProgress) progressSink = [this](const TProgressInfo& progress) { OnProgress(*this, progress); };
     stages.emplace(stopRequested_, OnPauseCheck, state_->settings.task, state_->progressInterval, taskIndex_, *preview_,

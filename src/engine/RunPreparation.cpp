@@ -17,17 +17,6 @@ extern "C" {
 namespace quadrel {
 namespace {
 
-const char* TypeName(AVMediaType type) {
-  switch (type) {
-    case AVMEDIA_TYPE_VIDEO: return "Video";
-    case AVMEDIA_TYPE_AUDIO: return "Audio";
-    case AVMEDIA_TYPE_DATA: return "Data";
-    case AVMEDIA_TYPE_SUBTITLE: return "Subtitle";
-    case AVMEDIA_TYPE_ATTACHMENT: return "Attachment";
-    default: return "Unknown";
-  }
-}
-
 void BuildInputTable(TaskState& state) {
   state.inputStreams.clear();
   for (int f = 0; f < static_cast<int>(state.inputs.size()); ++f) {
@@ -65,7 +54,8 @@ void LogMapping(const TaskState& state) {
                               out->index, out->streamCopy ? "copy" : out->encoderCodec ? out->encoderCodec->name : "?");
     if (out->sync != out->source) {
       const InputStream& sync = state.inputStreams[out->sync];
-      line += Printf(" [sync #%d.%d (%s)]", sync.fileIndex, sync.streamIndex, TypeName(sync.stream->codecpar->codec_type));
+      line += Printf(" [sync #%d.%d (%s)]", sync.fileIndex, sync.streamIndex,
+                     MediaTypeName(sync.stream->codecpar->codec_type).c_str());
     }
     TaskLog(TaskLogLevel::Verbose, line);
   }
@@ -108,7 +98,8 @@ void MapStreams(TaskState& state) {
         av_dump_format(state.outputs[out.fileIndex]->context.get(), out.fileIndex,
                        state.outputs[out.fileIndex]->fileName.c_str(), 1);
         throw FFmpegException(Printf("Codec type mismatch for mapping #%d.%d (%s) -> #%d.%d (%s)", map.fileIndex,
-                                     map.streamIndex, TypeName(inType), out.fileIndex, out.index, TypeName(out.type)));
+                                     map.streamIndex, MediaTypeName(inType).c_str(), out.fileIndex, out.index,
+                                     MediaTypeName(out.type).c_str()));
       }
     } else {
       int best = -1;
@@ -134,7 +125,7 @@ void MapStreams(TaskState& state) {
         av_dump_format(state.outputs[out.fileIndex]->context.get(), out.fileIndex,
                        state.outputs[out.fileIndex]->fileName.c_str(), 1);
         throw FFmpegException(Printf("Could not find input stream matching output stream #%d.%d (%s)", out.fileIndex,
-                                     out.index, TypeName(out.type)));
+                                     out.index, MediaTypeName(out.type).c_str()));
       }
       out.source = out.sync = best;
     }
@@ -267,7 +258,8 @@ void OpenEncoders(TaskState& state) {
     }
     if (!codec)
       FailAfterMapping(state, Printf("Encoder (codec id %d) not found for output stream #%d.%d (%s)",
-                                     static_cast<int>(enc->codec_id), out.fileIndex, out.index, TypeName(out.type)));
+                                     static_cast<int>(enc->codec_id), out.fileIndex, out.index,
+                                     MediaTypeName(out.type).c_str()));
     enc->thread_count = state.codecThreads;  // the value at the start of the run counts
     int result;
     {
@@ -278,7 +270,7 @@ void OpenEncoders(TaskState& state) {
       FailAfterMapping(state, Printf("Error while opening encoder for output stream #%d.%d (%s) - maybe incorrect "
                                      "parameters such as bit_rate, rate, width or height. Please check error log "
                                      "message to find out more detail information.",
-                                     out.fileIndex, out.index, TypeName(out.type)));
+                                     out.fileIndex, out.index, MediaTypeName(out.type).c_str()));
     state.figures.extradataBytes += enc->extradata_size;
     if (avcodec_parameters_from_context(out.stream->codecpar, enc) < 0)
       FailAfterMapping(state, "Could not alloc stream");
@@ -306,11 +298,11 @@ void OpenDecoders(TaskState& state) {
     if (!codec)
       FailAfterMapping(state, Printf("Decoder (codec id %d) not found for input stream #%d.%d (%s)",
                                      static_cast<int>(par->codec_id), in.fileIndex, in.streamIndex,
-                                     TypeName(par->codec_type)));
+                                     MediaTypeName(par->codec_type).c_str()));
     CodecContextPtr dec(avcodec_alloc_context3(codec));
     if (!dec || avcodec_parameters_to_context(dec.get(), par) < 0)
       FailAfterMapping(state, Printf("Error while opening decoder for input stream #%d.%d (%s)", in.fileIndex,
-                                     in.streamIndex, TypeName(par->codec_type)));
+                                     in.streamIndex, MediaTypeName(par->codec_type).c_str()));
     dec->pkt_timebase = in.stream->time_base;
     dec->thread_count = state.codecThreads;
     int result;
@@ -320,7 +312,7 @@ void OpenDecoders(TaskState& state) {
     }
     if (result < 0)
       FailAfterMapping(state, Printf("Error while opening decoder for input stream #%d.%d (%s)", in.fileIndex,
-                                     in.streamIndex, TypeName(par->codec_type)));
+                                     in.streamIndex, MediaTypeName(par->codec_type).c_str()));
     in.decoder = std::move(dec);
   }
 }
