@@ -192,14 +192,35 @@ void TCustomFFmpeg::Finish(bool failed, const std::string& message) {
   if (OnTerminate) OnTerminate(*this);
 }
 
-void TCustomFFmpeg::TerminateUnstarted() {
-  if (running_.load() || terminated_.load()) return;
-  const LogLinePrefix lineName(Printf("[task %d] ", taskIndex_));
+void TCustomFFmpeg::CleanUpWithoutRun() {
   try {
     CleanUp(*state_, false);
   } catch (...) {
   }
   preview_->Close();
+}
+
+void TCustomFFmpeg::MakeStages(std::optional<RunStages>& stages) {
+  FrameHookStage::Hook frameHook;
+  if (OnFrameHook)
+    frameHook = [this](Bitmap24& bitmap, bool& stopHook, bool& update, int64_t pts, int frameNumber) {
+      OnFrameHook(*this, bitmap, stopHook, update, pts, frameNumber);
+    };
+  PreviewStage::BitmapSink previewSink;
+  if (OnPreviewBitmap)
+    previewSink = [this](Bitmap24& bitmap, int64_t pts, int frameNumber) {
+      OnPreviewBitmap(*this, bitmap, pts, frameNumber);
+    };
+  RunProgress::Sink progressSink;
+  if (OnProgress) progressSink = [this](const TProgressInfo& progress) { OnProgress(*this, progress); };
+  stages.emplace(stopRequested_, OnPauseCheck, state_->settings.task, state_->progressInterval, taskIndex_, *preview_,
+                 std::move(frameHook), std::move(previewSink), std::move(progressSink));
+}
+
+void TCustomFFmpeg::TerminateUnstarted() {
+  if (running_.load() || terminated_.load()) return;
+  const LogLinePrefix lineName(Printf("[task %d] ", taskIndex_));
+  CleanUpWithoutRun();
   finished_.store(false);
   running_.store(false);
   terminated_.store(true);
@@ -213,11 +234,7 @@ void TCustomFFmpeg::Run() {
                         : InputCount() == 0 ? "At least one input file must be specified"
                                             : nullptr;
   if (missing) {
-    try {
-      CleanUp(*state_, false);
-    } catch (...) {
-    }
-    preview_->Close();
+    CleanUpWithoutRun();
     TaskLog(TaskLogLevel::Quiet, missing);
     Finish(true, missing);
     return;
@@ -235,20 +252,7 @@ void TCustomFFmpeg::Run() {
   std::optional<RunStages> stages;
   try {
     PrepareRun(*state_, preview_->Flags());
-    FrameHookStage::Hook frameHook;
-    if (OnFrameHook)
-      frameHook = [this](Bitmap24& bitmap, bool& stopHook, bool& update, int64_t pts, int frameNumber) {
-        OnFrameHook(*this, bitmap, stopHook, update, pts, frameNumber);
-      };
-    PreviewStage::BitmapSink previewSink;
-    if (OnPreviewBitmap)
-      previewSink = [this](Bitmap24& bitmap, int64_t pts, int frameNumber) {
-        OnPreviewBitmap(*this, bitmap, pts, frameNumber);
-      };
-    RunProgress::Sink progressSink;
-    if (OnProgress) progressSink = [this](const TProgressInfo& progress) { OnProgress(*this, progress); };
-    stages.emplace(stopRequested_, OnPauseCheck, state_->settings.task, state_->progressInterval, taskIndex_, *preview_,
-                   std::move(frameHook), std::move(previewSink), std::move(progressSink));
+    MakeStages(stages);
     RunPacketLoop(*state_, *stages);
     stages->progress.ReportFinal(ProgressSourcesOf(*state_));
   } catch (const std::bad_alloc&) {

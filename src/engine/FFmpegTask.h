@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct AVFormatContext;
 namespace quadrel {
 
 class PreviewStage;
+struct RunStages;
 struct TaskState;
 
 // Bits of a task's preview flags.
@@ -138,6 +140,10 @@ class TCustomFFmpeg : public TaskOptionActions {
 
  private:
   void Finish(bool failed, const std::string& message);
+  // Frees what the outputs and the preview hold when the task ends without a run.
+  void CleanUpWithoutRun();
+  // The run's stages, with the task's events bound to this task.
+  void MakeStages(std::optional<RunStages>& stages);
 
   int taskIndex_ = 0;
   std::string lastErrorText_;          // main thread
