@@ -177,6 +177,7 @@ void TCustomFFmpegEngine::HandleTermination(EngineTaskSlot& slot) {
     terminateInfo_.Finished = slot.task->Finished();
     terminateInfo_.Exception = slot.task->Failed();
     terminateInfo_.ExceptionMsg = slot.task->Failed() ? slot.task->FailureMessage() : std::string();
+    terminateInfo_.DamagedPackets = slot.task->DamagedPackets();  // the run has ended
     DeliverTermination(terminateInfo_);
   }
   bool finalDue = false;

@@ -180,6 +180,8 @@ std::string TCustomFFmpeg::FailureMessage() const {
   return failureMessage_;
 }
 
+int TCustomFFmpeg::DamagedPackets() const { return state_->figures.damagedPackets; }
+
 void TCustomFFmpeg::Finish(bool failed, const std::string& message) {
   {
     std::lock_guard<std::mutex> lock(failureLock_);

@@ -128,6 +128,8 @@ class TCustomFFmpeg : public TaskOptionActions {
   bool Failed() const { return failed_.load(); }
   // The error text of a failed run (valid once Terminated()).
   std::string FailureMessage() const;
+  // Source packets the run skipped or decoded with damage (valid once Terminated()).
+  int DamagedPackets() const;
 
   FrameHookCallback OnFrameHook;
   PreviewBitmapCallback OnPreviewBitmap;

@@ -44,6 +44,7 @@ struct InputStream {
   bool atStart = true;           // until the first audio drift correction
   bool pastRecordingTime = false;
   bool flushed = false;
+  bool decodedOnce = false;      // a frame came out (errors before one, after a seek, are no damage)
   int multipleFramesLogged = 0;
   float quality = 0;             // of the last decoded picture
   std::chrono::steady_clock::time_point wallStart{};  // for "re"
@@ -153,6 +154,7 @@ struct RunFigures {
   int64_t duplicated = 0;
   int64_t dropped = 0;
   int64_t totalDuration = -1;    // recording time, else the input's duration; -1 unknown
+  int32_t damagedPackets = 0;    // source packets skipped or decoded with damage
 };
 
 struct TaskState {
