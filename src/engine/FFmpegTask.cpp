@@ -1,15 +1,18 @@
 #include "engine/FFmpegTask.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "engine/FFmpegException.h"
 #include "engine/InputOpener.h"
 #include "engine/OptionTable.h"
 #include "engine/OutputOpener.h"
 #include "engine/PacketLoop.h"
+#include "engine/PreviewStage.h"
 #include "engine/Previewer.h"
 #include "engine/RunPreparation.h"
 #include "engine/RunProgress.h"
+#include "engine/RunStages.h"
 #include "engine/TaskLog.h"
 #include "engine/TaskState.h"
 #include "engine/support/CodecLock.h"
@@ -65,18 +68,18 @@ std::string CleanUp(TaskState& state, bool keepHeaderOnly) {
   state.outputs.clear();
   state.inputStreams.clear();
   state.settings.videoHooks.clear();
-  state.videoStats.reset();
-  state.preview.Close();
   return failure;
 }
 
 }  // namespace
 
-TCustomFFmpeg::TCustomFFmpeg(int taskIndex) : taskIndex_(taskIndex), state_(std::make_unique<TaskState>()) {}
+TCustomFFmpeg::TCustomFFmpeg(int taskIndex)
+    : taskIndex_(taskIndex), state_(std::make_unique<TaskState>()), preview_(std::make_unique<PreviewStage>()) {}
 
 TCustomFFmpeg::~TCustomFFmpeg() {
   try {
     CleanUp(*state_, false);
+    preview_->Close();
     state_->inputs.clear();
   } catch (...) {
   }
@@ -175,13 +178,15 @@ void TCustomFFmpeg::SetVerbosity(int verbosity) { state_->settings.task.verbosit
 int TCustomFFmpeg::Verbosity() const { return state_->settings.task.verbosity; }
 void TCustomFFmpeg::SetProgressInterval(int64_t microseconds) { state_->progressInterval = microseconds; }
 
-void TCustomFFmpeg::SetPreviewFlags(int flags) { state_->preview.SetFlags(flags); }
-int TCustomFFmpeg::PreviewFlags() const { return state_->preview.Flags(); }
+void TCustomFFmpeg::SetPreviewFlags(int flags) { preview_->SetFlags(flags); }
+int TCustomFFmpeg::PreviewFlags() const { return preview_->Flags(); }
 
 std::string TCustomFFmpeg::FailureMessage() const {
   std::lock_guard<std::mutex> lock(failureLock_);
   return failureMessage_;
 }
+
+int TCustomFFmpeg::DamagedPackets() const { return state_->figures.damagedPackets; }
 
 void TCustomFFmpeg::Finish(bool failed, const std::string& message) {
   {
@@ -195,13 +200,35 @@ void TCustomFFmpeg::Finish(bool failed, const std::string& message) {
   if (OnTerminate) OnTerminate(*this);
 }
 
-void TCustomFFmpeg::TerminateUnstarted() {
-  if (running_.load() || terminated_.load()) return;
-  const LogLinePrefix lineName(Printf("[task %d] ", taskIndex_));
+void TCustomFFmpeg::CleanUpWithoutRun() {
   try {
     CleanUp(*state_, false);
   } catch (...) {
   }
+  preview_->Close();
+}
+
+void TCustomFFmpeg::MakeStages(std::optional<RunStages>& stages) {
+  FrameHookStage::Hook frameHook;
+  if (OnFrameHook)
+    frameHook = [this](Bitmap24& bitmap, bool& stopHook, bool& update, int64_t pts, int frameNumber) {
+      OnFrameHook(*this, bitmap, stopHook, update, pts, frameNumber);
+    };
+  PreviewStage::BitmapSink previewSink;
+  if (OnPreviewBitmap)
+    previewSink = [this](Bitmap24& bitmap, int64_t pts, int frameNumber) {
+      OnPreviewBitmap(*this, bitmap, pts, frameNumber);
+    };
+  RunProgress::Sink progressSink;
+  if (OnProgress) progressSink = [this](const TProgressInfo& progress) { OnProgress(*this, progress); };
+  stages.emplace(stopRequested_, OnPauseCheck, state_->settings.task, state_->progressInterval, taskIndex_, *preview_,
+                 std::move(frameHook), std::move(previewSink), std::move(progressSink));
+}
+
+void TCustomFFmpeg::TerminateUnstarted() {
+  if (running_.load() || terminated_.load()) return;
+  const LogLinePrefix lineName(Printf("[task %d] ", taskIndex_));
+  CleanUpWithoutRun();
   finished_.store(false);
   running_.store(false);
   terminated_.store(true);
@@ -215,10 +242,7 @@ void TCustomFFmpeg::Run() {
                         : InputCount() == 0 ? "At least one input file must be specified"
                                             : nullptr;
   if (missing) {
-    try {
-      CleanUp(*state_, false);
-    } catch (...) {
-    }
+    CleanUpWithoutRun();
     TaskLog(TaskLogLevel::Quiet, missing);
     Finish(true, missing);
     return;
@@ -233,10 +257,12 @@ void TCustomFFmpeg::Run() {
     if (!failed) message = text;
     failed = true;
   };
+  std::optional<RunStages> stages;
   try {
-    PrepareRun(*this);
-    RunPacketLoop(*this);
-    ReportProgress(*this, -1, true);
+    PrepareRun(*state_, preview_->Flags());
+    MakeStages(stages);
+    RunPacketLoop(*state_, *stages);
+    stages->progress.ReportFinal(ProgressSourcesOf(*state_));
   } catch (const std::bad_alloc&) {
     fail("Not enough memory");
   } catch (const std::exception& e) {
@@ -254,6 +280,8 @@ void TCustomFFmpeg::Run() {
   } catch (const std::exception& e) {
     fail(e.what());
   }
+  stages.reset();
+  preview_->Close();
   Finish(failed, message);
 }
 
