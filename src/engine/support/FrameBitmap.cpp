@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/support/BgrToYuv420.h"
+#include "engine/support/Yuv420ToBgr.h"
 
 namespace quadrel {
 namespace {
@@ -30,6 +31,12 @@ bool FrameBitmapConverter::ToBitmap(const AVFrame& frame, Bitmap24& bitmap) {
     for (int y = 0; y < frame.height; ++y)
       std::memcpy(bitmap.Row(y), frame.data[0] + static_cast<std::ptrdiff_t>(y) * frame.linesize[0],
                   IsDirectCopy(frame, bitmap) ? static_cast<std::size_t>(bitmap.Stride()) : rowBytes);
+    return true;
+  }
+  if (frame.format == AV_PIX_FMT_YUV420P && FastYuv420ToBgrAvailable()) {
+    // the usual decoded format has a conversion of its own, faster than the scaler's
+    Yuv420ToBgr(frame.data[0], frame.linesize[0], frame.data[1], frame.linesize[1], frame.data[2], frame.linesize[2],
+                frame.width, frame.height, bitmap.Bits(), bitmap.Stride());
     return true;
   }
   SwsContext* scaler = CachedScaler(toRgb_, frame.width, frame.height,
