@@ -2,6 +2,8 @@
 
 #include <immintrin.h>
 
+#include <array>
+
 namespace quadrel {
 namespace {
 
@@ -185,15 +187,14 @@ QUADREL_AVX2 inline __m256i Luma32(__m256i b, __m256i g, __m256i r) {
 
 // The SSSE3 row pair twice as wide; every step works within a 128-bit lane, so the
 // results are those of the narrower code.
-QUADREL_AVX2 void RowPairAvx2(const uint8_t* row0, const uint8_t* row1, int width, uint8_t* y0, uint8_t* y1,
-                              uint8_t* u, uint8_t* v) {
+QUADREL_AVX2 void RowPairAvx2(const uint8_t* row0, const uint8_t* row1, int x, int width, uint8_t* y0,
+                              uint8_t* y1, uint8_t* u, uint8_t* v) {
   const __m256i ones = _mm256_set1_epi8(1);
   const __m256i kurg = _mm256_set1_epi32(Pair(kRU, kGU));
   const __m256i kub = _mm256_set1_epi32(Pair(kBU, kOffsetUnit));
   const __m256i kvrg = _mm256_set1_epi32(Pair(kRV, kGV));
   const __m256i kvb = _mm256_set1_epi32(Pair(kBV, kOffsetUnit));
   const __m256i offset = _mm256_set1_epi16(kCOffset / kOffsetUnit);
-  int x = 0;
   for (; x + 32 <= width; x += 32) {
     __m256i b0, g0, r0, b1, g1, r1;
     Deinterleave32(row0 + 3 * x, b0, g0, r0);
@@ -216,6 +217,101 @@ QUADREL_AVX2 void RowPairAvx2(const uint8_t* row0, const uint8_t* row1, int widt
   RowPairSsse3(row0, row1, x, width, y0, y1, u, v);
 }
 
+#define QUADREL_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+
+// The compiler's own 512-bit shift takes an undefined vector as its unused source and
+// then warns about it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+// Byte permutations that split 64 BGR pixels (192 bytes) into channels in pixel order:
+// bytes of the first 128 through one two-table permutation, the rest where the mask is set.
+struct WideSplit {
+  alignas(64) std::array<std::array<uint8_t, 64>, 3> low{};
+  alignas(64) std::array<std::array<uint8_t, 64>, 3> high{};
+  std::array<uint64_t, 3> highMask{};
+  constexpr WideSplit() {
+    for (int channel = 0; channel < 3; ++channel)
+      for (int pixel = 0; pixel < 64; ++pixel) {
+        const int at = 3 * pixel + channel;
+        if (at < 128) {
+          low[channel][pixel] = static_cast<uint8_t>(at);
+        } else {
+          high[channel][pixel] = static_cast<uint8_t>(at - 128);
+          highMask[channel] |= uint64_t{1} << pixel;
+        }
+      }
+  }
+};
+constexpr WideSplit kWideSplit;
+
+QUADREL_AVX512 inline void Deinterleave64(const uint8_t* p, __m512i& b, __m512i& g, __m512i& r) {
+  const __m512i a0 = _mm512_loadu_si512(p), a1 = _mm512_loadu_si512(p + 64), a2 = _mm512_loadu_si512(p + 128);
+  __m512i* channels[3] = {&b, &g, &r};
+  for (int c = 0; c < 3; ++c)
+    *channels[c] = _mm512_mask_permutexvar_epi8(
+        _mm512_permutex2var_epi8(a0, _mm512_load_si512(kWideSplit.low[c].data()), a1), kWideSplit.highMask[c],
+        _mm512_load_si512(kWideSplit.high[c].data()), a2);
+}
+
+QUADREL_AVX512 inline __m512i Weighted64(__m512i c0, __m512i c1, __m512i k01, __m512i c2, __m512i k2,
+                                         __m512i partner, bool high, int shift) {
+  const __m512i p01 = high ? _mm512_unpackhi_epi16(c0, c1) : _mm512_unpacklo_epi16(c0, c1);
+  const __m512i p2 = high ? _mm512_unpackhi_epi16(c2, partner) : _mm512_unpacklo_epi16(c2, partner);
+  const __m512i sum = _mm512_add_epi32(_mm512_madd_epi16(p01, k01), _mm512_madd_epi16(p2, k2));
+  return shift == 15 ? _mm512_srai_epi32(sum, 15) : _mm512_srai_epi32(sum, 17);
+}
+
+QUADREL_AVX512 inline __m512i Luma64(__m512i b, __m512i g, __m512i r) {
+  const __m512i zero = _mm512_setzero_si512();
+  const __m512i krg = _mm512_set1_epi32(Pair(kRY, kGY));
+  const __m512i kb = _mm512_set1_epi32(Pair(kBY, kOffsetUnit));
+  const __m512i offset = _mm512_set1_epi16(kYOffset / kOffsetUnit);
+  const __m512i rl = _mm512_unpacklo_epi8(r, zero), rh = _mm512_unpackhi_epi8(r, zero);
+  const __m512i gl = _mm512_unpacklo_epi8(g, zero), gh = _mm512_unpackhi_epi8(g, zero);
+  const __m512i bl = _mm512_unpacklo_epi8(b, zero), bh = _mm512_unpackhi_epi8(b, zero);
+  const __m512i y0 = Weighted64(rl, gl, krg, bl, kb, offset, false, 15);
+  const __m512i y1 = Weighted64(rl, gl, krg, bl, kb, offset, true, 15);
+  const __m512i y2 = Weighted64(rh, gh, krg, bh, kb, offset, false, 15);
+  const __m512i y3 = Weighted64(rh, gh, krg, bh, kb, offset, true, 15);
+  return _mm512_packus_epi16(_mm512_packs_epi32(y0, y1), _mm512_packs_epi32(y2, y3));
+}
+
+// RowPairAvx2 twice as wide, the channels split by byte permutations.
+QUADREL_AVX512 void RowPairAvx512(const uint8_t* row0, const uint8_t* row1, int width, uint8_t* y0, uint8_t* y1,
+                                  uint8_t* u, uint8_t* v) {
+  const __m512i ones = _mm512_set1_epi8(1);
+  const __m512i kurg = _mm512_set1_epi32(Pair(kRU, kGU));
+  const __m512i kub = _mm512_set1_epi32(Pair(kBU, kOffsetUnit));
+  const __m512i kvrg = _mm512_set1_epi32(Pair(kRV, kGV));
+  const __m512i kvb = _mm512_set1_epi32(Pair(kBV, kOffsetUnit));
+  const __m512i offset = _mm512_set1_epi16(kCOffset / kOffsetUnit);
+  // per lane eight u then eight v; this gathers the 32 u, then the 32 v
+  const __m512i gather = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
+  int x = 0;
+  for (; x + 64 <= width; x += 64) {
+    __m512i b0, g0, r0, b1, g1, r1;
+    Deinterleave64(row0 + 3 * x, b0, g0, r0);
+    Deinterleave64(row1 + 3 * x, b1, g1, r1);
+    _mm512_storeu_si512(y0 + x, Luma64(b0, g0, r0));
+    _mm512_storeu_si512(y1 + x, Luma64(b1, g1, r1));
+    const __m512i bs = _mm512_add_epi16(_mm512_maddubs_epi16(b0, ones), _mm512_maddubs_epi16(b1, ones));
+    const __m512i gs = _mm512_add_epi16(_mm512_maddubs_epi16(g0, ones), _mm512_maddubs_epi16(g1, ones));
+    const __m512i rs = _mm512_add_epi16(_mm512_maddubs_epi16(r0, ones), _mm512_maddubs_epi16(r1, ones));
+    const __m512i u0 = Weighted64(rs, gs, kurg, bs, kub, offset, false, 17);
+    const __m512i u1 = Weighted64(rs, gs, kurg, bs, kub, offset, true, 17);
+    const __m512i v0 = Weighted64(rs, gs, kvrg, bs, kvb, offset, false, 17);
+    const __m512i v1 = Weighted64(rs, gs, kvrg, bs, kvb, offset, true, 17);
+    const __m512i uv = _mm512_permutexvar_epi64(
+        gather, _mm512_packus_epi16(_mm512_packs_epi32(u0, u1), _mm512_packs_epi32(v0, v1)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(u + x / 2), _mm512_castsi512_si256(uv));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(v + x / 2), _mm512_extracti64x4_epi64(uv, 1));
+  }
+  RowPairAvx2(row0, row1, x, width, y0, y1, u, v);
+}
+
+#pragma GCC diagnostic pop
+
 }  // namespace
 
 bool FastBgrToYuv420Available() {
@@ -228,12 +324,17 @@ bool WideBgrToYuv420Available() {
   static const bool available = __builtin_cpu_supports("avx2");
   return available;
 }
+bool WidestBgrToYuv420Available() {
+  static const bool available = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
+  return available;
+}
 }  // namespace
 
 void BgrToYuv420(const uint8_t* bgr, int bgrStride, int width, int height, uint8_t* y, int yStride, uint8_t* u,
                  int uStride, uint8_t* v, int vStride) {
   const bool fast = FastBgrToYuv420Available();
   const bool wide = WideBgrToYuv420Available();
+  const bool widest = WidestBgrToYuv420Available();
   for (int row = 0; row < height; row += 2) {
     const uint8_t* row0 = bgr + static_cast<std::ptrdiff_t>(row) * bgrStride;
     const bool pair = row + 1 < height;
@@ -241,8 +342,10 @@ void BgrToYuv420(const uint8_t* bgr, int bgrStride, int width, int height, uint8
     uint8_t* y0 = y + static_cast<std::ptrdiff_t>(row) * yStride;
     uint8_t* uRow = u + static_cast<std::ptrdiff_t>(row / 2) * uStride;
     uint8_t* vRow = v + static_cast<std::ptrdiff_t>(row / 2) * vStride;
-    if (wide && pair)
-      RowPairAvx2(row0, row1, width, y0, y0 + yStride, uRow, vRow);
+    if (widest && pair)
+      RowPairAvx512(row0, row1, width, y0, y0 + yStride, uRow, vRow);
+    else if (wide && pair)
+      RowPairAvx2(row0, row1, 0, width, y0, y0 + yStride, uRow, vRow);
     else if (fast && pair)
       RowPairSsse3(row0, row1, 0, width, y0, y0 + yStride, uRow, vRow);
     else

@@ -71,11 +71,12 @@ QUADREL_AVX2 inline __m256i Channel32(__m256i lumaEven, __m256i lumaOdd, __m256i
   return _mm256_packus_epi16(even, odd);
 }
 
-QUADREL_AVX2 void RowAvx2(const uint8_t* yRow, const uint8_t* uRow, const uint8_t* vRow, int width, uint8_t* out) {
+// Columns from x on, 32 at a time, the rest one by one.
+QUADREL_AVX2 void RowAvx2(const uint8_t* yRow, const uint8_t* uRow, const uint8_t* vRow, int x, int width,
+                          uint8_t* out) {
   const __m256i chromaBias = _mm256_set1_epi16(static_cast<int16_t>(0x8000));
   const __m256i lumaBias = _mm256_set1_epi16(kLumaBias);
   const __m256i highBytes = _mm256_set1_epi16(static_cast<int16_t>(0xFF00));
-  int x = 0;
   for (; x + 32 <= width; x += 32) {
     // 16 chroma samples serve 32 pixels: lane 0 the first 16, lane 1 the next
     const __m256i u = _mm256_sub_epi16(
@@ -109,7 +110,82 @@ QUADREL_AVX2 void RowAvx2(const uint8_t* yRow, const uint8_t* uRow, const uint8_
   RowPlain(yRow, uRow, vRow, x, width, out);
 }
 
-template <bool kVector>
+#define QUADREL_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+
+// Byte permutations that interleave 64 pixels: channel bytes in each 128-bit lane as
+// above (even pixels, then odd); part j of the 192 output bytes takes blue and green
+// through one two-table permutation (green as table 2), then red where its mask is set.
+struct WideInterleave {
+  alignas(64) std::array<std::array<uint8_t, 64>, 3> blueGreen{};
+  alignas(64) std::array<std::array<uint8_t, 64>, 3> red{};
+  std::array<uint64_t, 3> redMask{};
+  constexpr WideInterleave() {
+    for (int part = 0; part < 3; ++part)
+      for (int i = 0; i < 64; ++i) {
+        const int q = 64 * part + i;
+        const int pixel = q / 3, lanePixel = pixel % 16;
+        const int from = 16 * (pixel / 16) + (lanePixel % 2 == 0 ? lanePixel / 2 : 8 + lanePixel / 2);
+        if (q % 3 == 2) {
+          red[part][i] = static_cast<uint8_t>(from);
+          redMask[part] |= uint64_t{1} << i;
+        } else {
+          blueGreen[part][i] = static_cast<uint8_t>(from + (q % 3 == 1 ? 64 : 0));
+        }
+      }
+  }
+};
+constexpr WideInterleave kWideInterleave;
+
+QUADREL_AVX512 inline __m512i Channel64(__m512i lumaEven, __m512i lumaOdd, __m512i chroma) {
+  const __m512i even = _mm512_srai_epi16(_mm512_adds_epi16(lumaEven, chroma), 6);
+  const __m512i odd = _mm512_srai_epi16(_mm512_adds_epi16(lumaOdd, chroma), 6);
+  return _mm512_packus_epi16(even, odd);
+}
+
+// RowAvx2 twice as wide, with byte permutations for the interleaving.
+QUADREL_AVX512 void RowAvx512(const uint8_t* yRow, const uint8_t* uRow, const uint8_t* vRow, int width,
+                              uint8_t* out) {
+  const __m512i chromaBias = _mm512_set1_epi16(static_cast<int16_t>(0x8000));
+  const __m512i lumaBias = _mm512_set1_epi16(kLumaBias);
+  const __m512i highBytes = _mm512_set1_epi16(static_cast<int16_t>(0xFF00));
+  int x = 0;
+  for (; x + 64 <= width; x += 64) {
+    const __m512i u = _mm512_sub_epi16(
+        _mm512_slli_epi16(_mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(uRow + x / 2))), 8),
+        chromaBias);
+    const __m512i v = _mm512_sub_epi16(
+        _mm512_slli_epi16(_mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(vRow + x / 2))), 8),
+        chromaBias);
+    const __m512i blue = _mm512_mulhrs_epi16(u, _mm512_set1_epi16(kBU));
+    const __m512i green = _mm512_add_epi16(_mm512_mulhrs_epi16(u, _mm512_set1_epi16(kGU)),
+                                           _mm512_mulhrs_epi16(v, _mm512_set1_epi16(kGV)));
+    const __m512i red = _mm512_mulhrs_epi16(v, _mm512_set1_epi16(kRV));
+    const __m512i y = _mm512_loadu_si512(yRow + x);
+    const __m512i lumaEven =
+        _mm512_add_epi16(_mm512_mulhi_epu16(_mm512_slli_epi16(y, 8), _mm512_set1_epi16(kY)), lumaBias);
+    const __m512i lumaOdd =
+        _mm512_add_epi16(_mm512_mulhi_epu16(_mm512_and_si512(y, highBytes), _mm512_set1_epi16(kY)), lumaBias);
+    const __m512i b = Channel64(lumaEven, lumaOdd, blue);
+    const __m512i g = Channel64(lumaEven, lumaOdd, green);
+    const __m512i r = Channel64(lumaEven, lumaOdd, red);
+    for (int part = 0; part < 3; ++part) {
+      const __m512i bg = _mm512_permutex2var_epi8(b, _mm512_load_si512(kWideInterleave.blueGreen[part].data()), g);
+      const __m512i bgr = _mm512_mask_permutexvar_epi8(bg, kWideInterleave.redMask[part],
+                                                      _mm512_load_si512(kWideInterleave.red[part].data()), r);
+      _mm512_storeu_si512(out + 3 * x + 64 * part, bgr);
+    }
+  }
+  RowAvx2(yRow, uRow, vRow, x, width, out);
+}
+
+bool WidestAvailable() {
+  static const bool available = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
+  return available;
+}
+
+enum class Width { kPlain, kAvx2, kAvx512 };
+
+template <Width kWidth>
 void Convert(const uint8_t* y, int yStride, const uint8_t* u, int uStride, const uint8_t* v, int vStride, int width,
              int height, uint8_t* bgr, int bgrStride) {
   for (int row = 0; row < height; ++row) {
@@ -117,8 +193,10 @@ void Convert(const uint8_t* y, int yStride, const uint8_t* u, int uStride, const
     const uint8_t* uRow = u + static_cast<std::ptrdiff_t>(row / 2) * uStride;
     const uint8_t* vRow = v + static_cast<std::ptrdiff_t>(row / 2) * vStride;
     uint8_t* out = bgr + static_cast<std::ptrdiff_t>(row) * bgrStride;
-    if constexpr (kVector)
-      RowAvx2(yRow, uRow, vRow, width, out);
+    if constexpr (kWidth == Width::kAvx512)
+      RowAvx512(yRow, uRow, vRow, width, out);
+    else if constexpr (kWidth == Width::kAvx2)
+      RowAvx2(yRow, uRow, vRow, 0, width, out);
     else
       RowPlain(yRow, uRow, vRow, 0, width, out);
   }
@@ -133,15 +211,17 @@ bool FastYuv420ToBgrAvailable() {
 
 void Yuv420ToBgr(const uint8_t* y, int yStride, const uint8_t* u, int uStride, const uint8_t* v, int vStride,
                  int width, int height, uint8_t* bgr, int bgrStride) {
-  if (FastYuv420ToBgrAvailable())
-    Convert<true>(y, yStride, u, uStride, v, vStride, width, height, bgr, bgrStride);
+  if (WidestAvailable())
+    Convert<Width::kAvx512>(y, yStride, u, uStride, v, vStride, width, height, bgr, bgrStride);
+  else if (FastYuv420ToBgrAvailable())
+    Convert<Width::kAvx2>(y, yStride, u, uStride, v, vStride, width, height, bgr, bgrStride);
   else
-    Convert<false>(y, yStride, u, uStride, v, vStride, width, height, bgr, bgrStride);
+    Convert<Width::kPlain>(y, yStride, u, uStride, v, vStride, width, height, bgr, bgrStride);
 }
 
 void Yuv420ToBgrPlain(const uint8_t* y, int yStride, const uint8_t* u, int uStride, const uint8_t* v, int vStride,
                       int width, int height, uint8_t* bgr, int bgrStride) {
-  Convert<false>(y, yStride, u, uStride, v, vStride, width, height, bgr, bgrStride);
+  Convert<Width::kPlain>(y, yStride, u, uStride, v, vStride, width, height, bgr, bgrStride);
 }
 
 }  // namespace quadrel
