@@ -11,12 +11,13 @@ class FrameBitmapConverter {
  public:
   // Fills bitmap (resized to the frame) with the frame's picture. A BGR24 frame with
   // even sizes whose line size equals the bitmap's stride is copied row by row; 4:2:0
-  // goes through our own conversion where the processor has AVX2; anything else goes
-  // through a bicubic scaler of equal size. False when no scaler could be made.
+  // goes through our own conversion where the processor has AVX2 (Yuv420ToBgr.h);
+  // anything else through a bicubic scaler of equal size. False when no scaler could
+  // be made.
   bool ToBitmap(const AVFrame& frame, Bitmap24& bitmap);
   // Writes the bitmap (of the frame's size) back into the frame's own planes (4:2:0 by
-  // our own conversion where the processor has SSSE3); the frame must be writable.
-  // False when no scaler could be made.
+  // our own conversion where the processor has SSSE3, BgrToYuv420.h); the frame must
+  // be writable. False when no scaler could be made.
   bool FromBitmap(const Bitmap24& bitmap, AVFrame& frame);
 
  private:

@@ -6,8 +6,9 @@
 
 namespace quadrel {
 
-// True when this processor runs the vector conversion (AVX2); without it the same
-// arithmetic runs one pixel at a time, with the same result.
+// True when this processor runs the vector conversion (AVX2, or AVX-512 with its byte
+// permutations); without it the same arithmetic runs one pixel at a time, with the same
+// result but many times slower than the library's scaler.
 bool FastYuv420ToBgrAvailable();
 
 // Converts width x height pixels from the three planes into BGR rows of bgrStride bytes;
