@@ -56,13 +56,18 @@ int main(int argc, char** argv) {
       status = 1;
       continue;
     }
-    // Drops per second of playback, to tell a slow start from steady trouble.
+    // Drops per second of playback from the first picture shown (a window may take a
+    // while to appear), to tell a slow start from steady trouble.
     std::string timeline;
-    auto nextSample = start + std::chrono::seconds(1);
+    std::chrono::steady_clock::time_point nextSample{};
     int64_t droppedBefore = 0;
     while (!ended) {
       MainThread().WaitAndProcessMessages(std::chrono::milliseconds(20));
-      if (std::chrono::steady_clock::now() >= nextSample) {
+      if (nextSample == std::chrono::steady_clock::time_point{}) {
+        const double firstShownMs = player.Statistics().firstShownMs;
+        if (firstShownMs >= 0)
+          nextSample = start + std::chrono::milliseconds(static_cast<int64_t>(firstShownMs)) + std::chrono::seconds(1);
+      } else if (std::chrono::steady_clock::now() >= nextSample) {
         const int64_t dropped = player.Statistics().dropped;
         timeline += " " + std::to_string(dropped - droppedBefore);
         droppedBefore = dropped;
@@ -74,11 +79,13 @@ int main(int argc, char** argv) {
     const TPlaybackStatistics stats = player.Statistics();
     player.Stop(true);
     std::printf("%s %dx%d %s: wall=%.2fs cpu=%.2fs cpu_per_s=%.3f shown=%lld dropped=%lld late_max_ms=%.1f "
-                "av_diff_max_ms=%.1f av_diff_mean_ms=%.1f drops_per_second:%s\n",
+                "av_diff_max_ms=%.1f av_diff_mean_ms=%.1f drops_per_second:%s start_ms: surface_ready=%.0f "
+                "first_shown=%.0f first_draw=%.1f first_sound=%.0f\n",
                 argv[i], width, height, window ? "window" : "headless", seconds, cpu, cpu / seconds,
                 static_cast<long long>(stats.shown),
                 static_cast<long long>(stats.dropped), stats.lateMaxMs, stats.avDiffMaxMs,
-                stats.avSamples ? stats.avDiffSumMs / stats.avSamples : 0.0, timeline.c_str());
+                stats.avSamples ? stats.avDiffSumMs / stats.avSamples : 0.0, timeline.c_str(), stats.surfaceReadyMs,
+                stats.firstShownMs, stats.firstDrawMs, stats.firstSoundMs);
   }
   return status;
 }

@@ -10,9 +10,10 @@ AfterBatchActions PlatformAfterBatchActions() {
   AfterBatchActions actions;
   actions.OpenFolder = [](const std::string& folder) {
     // The desktop's file browser; without a Qt application (quadrel-cli) the
-    // desktop's opener is run directly.
+    // desktop's opener is run directly, its chatter kept off standard output,
+    // which carries the command's results (the JSON lines with --json).
     if (QGuiApplication::instance()) platform::OpenAddress(folder);
-    else platform::RunCommand({"xdg-open", folder});
+    else platform::RunCommand({"xdg-open", folder}, true);
   };
   actions.ShutDown = [] { platform::ShutDownComputer(); };
   return actions;

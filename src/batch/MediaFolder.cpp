@@ -12,10 +12,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::array<std::string_view, 44> kMediaEndings{
-    "3g2", "3gp", "aac", "ac3", "aif", "aiff", "amr", "asf", "au",  "avi",  "dv",   "f4v",  "flac", "flv", "m2t",
-    "m2ts", "m2v", "m4a", "m4v", "mka", "mkv", "mod", "mov", "mp2", "mp3",  "mp4",  "mpeg", "mpg",  "mts", "mxf",
-    "nut", "oga", "ogg", "ogv", "opus", "qt",  "rm",  "rmvb", "ts", "vob",  "wav",  "webm", "wma",  "wmv",
+constexpr std::array<std::string_view, 46> kMediaEndings{
+    "3g2", "3gp", "aac", "ac3", "aif", "aiff", "amr", "asf", "au",  "avi",  "divx", "dv",  "f4v",  "flac", "flv",
+    "m2t", "m2ts", "m2v", "m4a", "m4v", "mka", "mkv", "mod", "mov", "mp2",  "mp3",  "mp4", "mpeg", "mpg",  "mts",
+    "mxf", "nut", "oga", "ogg", "ogv", "opus", "qt",  "rm",  "rmvb", "ts",  "vob",  "wav", "webm", "wma",  "wmv",
+    "xvid",
 };
 
 std::string Lower(std::string text) {
@@ -50,6 +51,8 @@ void List(const fs::path& folder, std::set<fs::path>& seen, FolderListing& listi
 }
 
 }  // namespace
+
+std::span<const std::string_view> MediaEndings() { return kMediaEndings; }
 
 bool IsMediaFileName(const std::string& name) {
   const std::string ending = Lower(fs::path(name).extension().string());

@@ -4,10 +4,15 @@
 // entries sorted by name, each subfolder listed where its name falls). Folders
 // reached again through a symbolic link (a loop, or a second way to the same
 // folder) are listed once.
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quadrel {
+
+// The media endings, lower case, without the dot.
+std::span<const std::string_view> MediaEndings();
 
 // True for a file name with one of the media endings the program converts from
 // (letter case ignored): video and sound containers, and plain sound streams.

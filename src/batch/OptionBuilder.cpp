@@ -171,9 +171,15 @@ void ApplyJobCrop(const TlvFilesRecord& job, TOutputOptions& out) {
   out.CropRight = job.CropRight;
 }
 
-// Letterbox: scale into the target keeping the picture's shape, pad with bars.
+// Letterbox: crop first, then scale the cropped picture into the target keeping
+// its shape, and pad with bars.
 std::string Letterbox(const TlvFilesRecord& job, const SourcePicture& source, Size target, TOutputOptions& out) {
-  const LetterboxBars bars = ComputeLetterboxBars(source.DisplayWidth(), source.Height, target.W, target.H);
+  SourcePicture cropped = source;
+  if (HasCrop(job)) {
+    cropped.Width = source.Width - job.CropLeft - job.CropRight;
+    cropped.Height = source.Height - job.CropTop - job.CropBottom;
+  }
+  const LetterboxBars bars = ComputeLetterboxBars(cropped.DisplayWidth(), cropped.Height, target.W, target.H);
   const int innerW = target.W - bars.Left - bars.Right;
   const int innerH = target.H - bars.Top - bars.Bottom;
   const std::string pad = "pad=" + Num(target.W) + ":" + Num(target.H) + ":" + Num(bars.Left) + ":" + Num(bars.Top);
@@ -183,10 +189,10 @@ std::string Letterbox(const TlvFilesRecord& job, const SourcePicture& source, Si
     return pad;
   }
   // The filter does the crop here, so the engine must not crop a second time.
+  // The crop filter takes the kept width and height first, then the corner.
   out.CropTop = out.CropBottom = out.CropLeft = out.CropRight = 0;
-  return "crop=" + Num(job.CropLeft) + ":" + Num(job.CropTop) + ":" +
-         Num(source.Width - job.CropLeft - job.CropRight) + ":" + Num(source.Height - job.CropTop - job.CropBottom) +
-         ",scale=" + Num(innerW) + ":" + Num(innerH) + "," + pad;
+  return "crop=" + Num(cropped.Width) + ":" + Num(cropped.Height) + ":" + Num(job.CropLeft) + ":" +
+         Num(job.CropTop) + ",scale=" + Num(innerW) + ":" + Num(innerH) + "," + pad;
 }
 
 // Pan and scan: crop the job-cropped source symmetrically on one axis to 4:3,

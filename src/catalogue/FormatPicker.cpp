@@ -85,7 +85,6 @@ void TFormatPicker::Toggle(int row) {
   if (row < 0 || row >= static_cast<int>(rows_.size())) return;
   const auto at = rows_.begin() + row;
   if (!at->info.IsCategory) return;
-  const std::string selectedText = selected_ >= 0 ? rows_[static_cast<std::size_t>(selected_)].text : "";
   if (at->info.Collapsed) {
     at->info.Collapsed = false;
     auto entries = EntryRows(at->info.Code);
@@ -96,7 +95,9 @@ void TFormatPicker::Toggle(int row) {
     while (end != rows_.end() && end->info.IsEntry) ++end;
     rows_.erase(at + 1, end);
   }
-  selected_ = selectedText.empty() ? -1 : RowOfText(selectedText);
+  // The selection is the current format's row wherever it now stands: none while
+  // its category is collapsed, its row again once the category opens.
+  selected_ = RowOfText(fieldText_);
 }
 
 bool TFormatPicker::Choose(int row) {

@@ -125,7 +125,7 @@ bool RunBatch(BatchController& controller, const ConvertRequest& request, std::o
   ConsoleProgressView view(err, !request.Quiet && isatty(STDERR_FILENO), request.OpenFolder, false,
                            TerminalColumns(STDERR_FILENO));
   QuietView quietView(request.OpenFolder);
-  JsonEventsView jsonView(out);
+  JsonEventsView jsonView(out, request.OpenFolder);
   jsonView.SetJobs(controller.Results());
   jsonView.SetJobsAtOnce(std::min(request.Jobs, controller.TaskCount()));
   BatchProgressView& shown = request.Json    ? static_cast<BatchProgressView&>(jsonView)

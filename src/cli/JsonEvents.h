@@ -33,7 +33,9 @@ std::string SummaryEventLine(const BatchCounts& counts, bool interrupted, int ex
 // The batch view that writes the events; the summary is written by the caller.
 class JsonEventsView final : public BatchProgressView {
  public:
-  explicit JsonEventsView(std::ostream& out) : out_(out) {}
+  // openFolder: --open-folder was given; the folder opens after the batch as
+  // with the other views (the opener prints nothing on standard output).
+  JsonEventsView(std::ostream& out, bool openFolder) : out_(out), openFolder_(openFolder) {}
   // The jobs of the batch (from the controller's results after Start), so job
   // starts can name their output.
   void SetJobs(const std::vector<BatchJobResult>& jobs);
@@ -43,7 +45,7 @@ class JsonEventsView final : public BatchProgressView {
   void ShowProgress(const BatchProgress& progress) override;
   void JobEnded(const BatchJobResult& result) override;
   void BatchEnded() override {}
-  bool OpenFolderAfter() const override { return false; }
+  bool OpenFolderAfter() const override { return openFolder_; }
   bool ShutDownAfter() const override { return false; }
 
  private:
@@ -53,6 +55,7 @@ class JsonEventsView final : public BatchProgressView {
   std::map<int, BatchJobResult> jobs_;  // by task index
   std::map<int, bool> started_;
   int atOnce_ = 1;
+  bool openFolder_ = false;
 };
 
 }  // namespace quadrel::cli

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 namespace quadrel {
 
@@ -14,14 +15,37 @@ int32_t RoundHalfEven(double value) {
   return static_cast<int32_t>(rounded);
 }
 
+namespace {
+
+// How a text layer looks, between a job's layer and the dialog's entry.
+template <class From, class To>
+void CopyTextLook(const From& from, To& to) {
+  to.Font = from.Font;
+  to.BackColor = from.BackColor;
+  to.HasBackColor = from.HasBackColor;
+}
+
+// The box and opacity fields of a layer's kind: the image's for an image layer,
+// the text's otherwise.
+template <class Layer>
+auto BoxOf(Layer& layer) {
+  using Field = std::conditional_t<std::is_const_v<Layer>, const int32_t*, int32_t*>;
+  struct Box {
+    Field left, top, width, height, opacity;
+  };
+  if (layer.Kind == 1)
+    return Box{&layer.ImageLeft, &layer.ImageTop, &layer.ImageWidth, &layer.ImageHeight, &layer.ImageOpacity};
+  return Box{&layer.TextLeft, &layer.TextTop, &layer.TextWidth, &layer.TextHeight, &layer.TextOpacity};
+}
+
+}  // namespace
+
 TWmItemRec EntryOfLayer(const TWmRec& layer) {
   TWmItemRec entry;
   entry.Kind = layer.Kind;
   entry.StartTime = layer.StartTime;
   entry.EndTime = layer.EndTime;
-  entry.Font = layer.Font;
-  entry.BackColor = layer.BackColor;
-  entry.HasBackColor = layer.HasBackColor;
+  CopyTextLook(layer, entry);
   entry.ImageFile = layer.ImageFile;
   entry.Text = layer.Kind == 1 ? layer.ImageFile : layer.Text;
   entry.Place = PlacementOfLayer(layer);
@@ -29,11 +53,9 @@ TWmItemRec EntryOfLayer(const TWmRec& layer) {
 }
 
 LayerPlacement PlacementOfLayer(const TWmRec& layer) {
-  if (layer.Kind == 1)
-    return {double(layer.ImageLeft), double(layer.ImageTop), double(layer.ImageLeft) + layer.ImageWidth,
-            double(layer.ImageTop) + layer.ImageHeight, layer.ImageOpacity};
-  return {double(layer.TextLeft), double(layer.TextTop), double(layer.TextLeft) + layer.TextWidth,
-          double(layer.TextTop) + layer.TextHeight, layer.TextOpacity};
+  const auto box = BoxOf(layer);
+  return {double(*box.left), double(*box.top), double(*box.left) + *box.width, double(*box.top) + *box.height,
+          *box.opacity};
 }
 
 void StoreWaterMark(const std::vector<TWmItemRec>& entries, const std::vector<LayerPlacement>& placements,
@@ -44,29 +66,18 @@ void StoreWaterMark(const std::vector<TWmItemRec>& entries, const std::vector<La
     const LayerPlacement place = i < placements.size() ? placements[i] : LayerPlacement{};
     TWmRec& layer = job.Layers[i];
     layer.ViewLayer = nullptr;
-    const int32_t left = RoundHalfEven(place.Left);
-    const int32_t top = RoundHalfEven(place.Top);
-    const int32_t width = RoundHalfEven(place.Right - place.Left);
-    const int32_t height = RoundHalfEven(place.Bottom - place.Top);
-    if (entry.Kind == 1) {
+    layer.Kind = entry.Kind == 1 ? 1 : 0;
+    const auto box = BoxOf(layer);
+    *box.left = RoundHalfEven(place.Left);
+    *box.top = RoundHalfEven(place.Top);
+    *box.width = RoundHalfEven(place.Right - place.Left);
+    *box.height = RoundHalfEven(place.Bottom - place.Top);
+    *box.opacity = place.Opacity;
+    if (layer.Kind == 1) {
       layer.ImageFile = entry.ImageFile;
-      layer.ImageLeft = left;
-      layer.ImageTop = top;
-      layer.ImageWidth = width;
-      layer.ImageHeight = height;
-      layer.ImageOpacity = place.Opacity;
-      layer.Kind = 1;
     } else {
       layer.Text = entry.Text;
-      layer.TextLeft = left;
-      layer.TextTop = top;
-      layer.TextWidth = width;
-      layer.TextHeight = height;
-      layer.TextOpacity = place.Opacity;
-      layer.Kind = 0;
-      layer.Font = entry.Font;
-      layer.BackColor = entry.BackColor;
-      layer.HasBackColor = entry.HasBackColor;
+      CopyTextLook(entry, layer);
     }
     layer.StartTime = entry.StartTime;
     layer.EndTime = entry.EndTime;

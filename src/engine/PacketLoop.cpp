@@ -1,5 +1,6 @@
 #include "engine/PacketLoop.h"
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -197,10 +198,15 @@ bool ProcessPacket(TCustomFFmpeg& task, InputStream& in, AVPacket* packet) {
   if (packet && packet->dts != AV_NOPTS_VALUE)
     in.nextPts = in.pts = av_rescale_q(packet->dts, in.stream->time_base, AV_TIME_BASE_Q);
   if (packet && state.settings.task.nativeRate) {
-    // Reading at the native rate: wait until the wall clock reaches the packet.
-    const int64_t elapsed = std::chrono::duration_cast<std::chrono::microseconds>(
-                                std::chrono::steady_clock::now() - in.wallStart).count();
-    if (in.pts > elapsed + 1000) std::this_thread::sleep_for(std::chrono::milliseconds((in.pts - elapsed) / 1000));
+    // Reading at the native rate: wait until the wall clock reaches the packet, in
+    // short steps, so a stop ends the wait (a time offset can put it far ahead).
+    for (;;) {
+      const int64_t elapsed = std::chrono::duration_cast<std::chrono::microseconds>(
+                                  std::chrono::steady_clock::now() - in.wallStart).count();
+      if (in.pts <= elapsed + 1000 || task.StopRequested()) break;
+      std::this_thread::sleep_for(std::chrono::microseconds(std::min<int64_t>(in.pts - elapsed, 20000)));
+    }
+    if (task.StopRequested()) return true;  // stopped while waiting: the packet is not wanted
   }
   const AVMediaType type = in.stream->codecpar->codec_type;
   if (in.decodingNeeded) {

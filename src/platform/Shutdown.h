@@ -10,7 +10,9 @@ namespace quadrel::platform {
 std::vector<std::string> ShutdownCommand();
 
 // Runs the command directly (no shell) and waits for it; true when it exited with 0.
-bool RunCommand(const std::vector<std::string>& argv);
+// With outputToErrors its standard output goes to our standard error, so what it
+// prints cannot mix with what we print on standard output.
+bool RunCommand(const std::vector<std::string>& argv, bool outputToErrors = false);
 
 // Asks the system to power off; true when the command succeeded.
 bool ShutDownComputer();

@@ -14,8 +14,10 @@ extern "C" {
 namespace quadrel {
 namespace {
 
-// A video whose pictures do not come (a broken stream) does not keep the sound waiting longer.
+// A video whose pictures do not come (a broken stream) does not keep the sound waiting longer...
 constexpr int64_t kSoundHoldLimitUs = 1000000;
+// ...but one whose first picture is decoded and waits for the display (a window being made) does.
+constexpr int64_t kSoundHoldForDisplayUs = 5000000;
 // Sound starting later than the pictures by more than this gets silence in front...
 constexpr double kSilenceGapSeconds = 0.02;
 // ...unless the gap is so long that the time stamps cannot be meant.
@@ -168,7 +170,8 @@ void AudioCallback(PlaybackState& s, uint8_t* stream, int len) {
   const int64_t now = av_gettime_relative();
   s.lastCallbackTime = now;
   if (const int64_t held = s.soundHeldSince) {
-    if (now - held < kSoundHoldLimitUs) return;  // the device's buffer is already silent
+    const bool displayComing = !s.surfaceReady || s.startSerial > s.startShownSerial;
+    if (now - held < (displayComing ? kSoundHoldForDisplayUs : kSoundHoldLimitUs)) return;  // the buffer is already silent
     s.soundHeldSince = 0;
   }
   bool decoded = false;
@@ -202,6 +205,10 @@ void AudioCallback(PlaybackState& s, uint8_t* stream, int len) {
   }
   // Set last, so whoever waits for it reads a clock that is whole.
   if (decoded) s.soundFlowing = true;
+  if (decoded && !s.soundHeard.exchange(true)) {
+    std::lock_guard<std::mutex> guard(s.statsLock);
+    s.stats.firstSoundMs = static_cast<double>(now) / 1000.0 - s.openedAt * 1000.0;
+  }
 }
 
 double AudioClockNow(const PlaybackState& s) {

@@ -58,6 +58,10 @@ void PrepareSurface(PlaybackState& s) {
         FitPicture(s.host.AspectSetting(), s.sinkSarNum, s.sinkSarDen, width, height, s.width, s.height);
     s.displayConverter.Prepare(width, height, AV_PIX_FMT_YUV420P, rect);
   }
+  {
+    std::lock_guard<std::mutex> guard(s.statsLock);
+    if (s.stats.surfaceReadyMs < 0) s.stats.surfaceReadyMs = (NowSeconds() - s.openedAt) * 1000.0;
+  }
   s.surfaceReady = true;
 }
 
@@ -189,6 +193,17 @@ void AdvanceRead(PlaybackState& s) {
   s.pictureChanged.notify_all();
 }
 
+// The first picture after the open or a flush is on screen, or passed over: the video
+// clock runs from now, the held sound goes, and the pictures after it are timed from here.
+void StartClocks(PlaybackState& s, int serial, double pts) {
+  if (serial <= s.startShownSerial) return;
+  const double now = NowSeconds();
+  s.videoCurrentPtsDrift = pts - now;
+  if (s.soundHeldSince && s.flushedAfterSeek) ReleaseSound(s, pts);
+  s.startShownAt = now;
+  s.startShownSerial = serial;  // last: the video thread reads the rest once it sees this
+}
+
 void RefreshStep(PlaybackState& s, bool consume) {
   if (s.videoIndex < 0) {
     if (s.audioIndex >= 0) {
@@ -204,6 +219,7 @@ void RefreshStep(PlaybackState& s, bool consume) {
     int64_t pos = -1;
     int size = 0;
     bool stale = false;
+    int startSerial = 0;
     {
       std::lock_guard<std::mutex> guard(s.pictureLock);
       size = s.pictureSize;
@@ -213,6 +229,7 @@ void RefreshStep(PlaybackState& s, bool consume) {
         target = slot.target;
         pos = slot.pos;
         stale = slot.stale;
+        startSerial = slot.startSerial;
         nextTarget = size > 1 ? s.pictures[(s.pictureRead + 1) % kPictureSlots].target
                               : target + s.videoClock - pts;
       }
@@ -222,6 +239,7 @@ void RefreshStep(PlaybackState& s, bool consume) {
       break;
     }
     if (stale) {  // decoded before a seek's flush: the clock does not go back to its place
+      if (startSerial > s.startShownSerial) s.startShownSerial = startSerial;
       AdvanceRead(s);
       droppedAny = true;
       continue;
@@ -232,12 +250,14 @@ void RefreshStep(PlaybackState& s, bool consume) {
     s.videoCurrentPtsDrift = pts - now;
     s.videoCurrentPos = pos;
     s.anyPictureShown = true;
-    const bool late = now > nextTarget && !s.isCaptureDevice;
+    // The picture the clocks start from is never late: the next ones wait for it.
+    const bool late = now > nextTarget && !s.isCaptureDevice && !startSerial;
     if (late || afterSeek) {
       s.skipFrames = s.skipFrames * (1.0f + kFrameSkipFactor);
       const bool mustShow = !afterSeek && s.dropsInARow >= kMaxDropsInARow;
       if (!mustShow && (size > 1 || now > nextTarget + kLateDropMargin || afterSeek)) {
         if (!afterSeek) ++s.dropsInARow;
+        if (startSerial) StartClocks(s, startSerial, pts);
         AdvanceRead(s);
         droppedAny = true;
         if (!afterSeek) {
@@ -250,11 +270,18 @@ void RefreshStep(PlaybackState& s, bool consume) {
     s.dropsInARow = 0;
     if (s.subtitleIndex >= 0) ExpireSubtitles(s);
     Display(s);
+    if (startSerial) StartClocks(s, startSerial, pts);
     {
       std::lock_guard<std::mutex> guard(s.statsLock);
+      if (s.stats.firstShownMs < 0) {
+        const double drawn = NowSeconds();
+        s.stats.firstShownMs = (drawn - s.openedAt) * 1000.0;
+        s.stats.firstDrawMs = (drawn - now) * 1000.0;
+      }
       ++s.stats.shown;
       s.stats.lateMaxMs = std::max(s.stats.lateMaxMs, (now - target) * 1000.0);
-      if (s.audioIndex >= 0) {
+      // The sound starts with the start picture: there is no difference to measure yet.
+      if (s.audioIndex >= 0 && !startSerial) {
         const double diff = std::fabs(pts - AudioClockNow(s)) * 1000.0;
         s.stats.avDiffMaxMs = std::max(s.stats.avDiffMaxMs, diff);
         s.stats.avDiffSumMs += diff;
@@ -292,6 +319,15 @@ void Redisplay(PlaybackState& s) {
   Display(s);
 }
 
+// Whether the next picture (or waveform) paints the whole surface again within a
+// picture's time: a surface exposed meanwhile waits for it instead of being drawn
+// twice, which would make that picture late (a window exposes itself as it is mapped).
+bool RepaintComing(const PlaybackState& s) {
+  if (s.paused) return false;
+  if (s.audioIndex >= 0 && s.showAudio == 1) return true;
+  return s.videoIndex >= 0 && s.anyPictureShown && !s.inputDrained;
+}
+
 bool HandleLoopEvent(PlaybackState& s, const LoopEventItem& event) {
   switch (event.type) {
     case LoopEvent::SurfaceQuit:
@@ -303,7 +339,10 @@ bool HandleLoopEvent(PlaybackState& s, const LoopEventItem& event) {
       if (s.paused) RefreshStep(s, false);
       break;
     case LoopEvent::Exposed:
-      if (s.paused) RefreshStep(s, false); else Redisplay(s);
+      if (s.paused)
+        RefreshStep(s, false);
+      else if (!RepaintComing(s))
+        Redisplay(s);
       break;
     case LoopEvent::Allocate:
       PrepareSurface(s);

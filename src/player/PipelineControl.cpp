@@ -127,6 +127,7 @@ void ExecuteSeek(PlaybackState& s) {
   if (result < 0) {
     s.host.ReportError(s.fileName + ": error while seeking", false);
     s.flushedAfterSeek = true;  // nothing was flushed: the next picture is shown again
+    s.afterSeek = true;
     if (s.videoIndex >= 0) s.host.FrameReadyEvent().Set();
   } else {
     // Pictures still queued from before the seek are dropped by the display.
@@ -145,9 +146,10 @@ void ExecuteSeek(PlaybackState& s) {
       HoldSound(s);
       s.videoQueue.Flush();
       s.videoFlushSerial = s.seekSerial.load();
-      s.videoQueue.PutFlushMarker();
+      // Before the marker: the video thread may take it, and show the new place, at once.
       s.flushedAfterSeek = false;
       s.host.FrameReadyEvent().Reset();
+      s.videoQueue.PutFlushMarker();
     }
   }
   s.readErrorReported = false;
@@ -155,7 +157,6 @@ void ExecuteSeek(PlaybackState& s) {
   s.endOfFile = false;
   if (input->pb) input->pb->eof_reached = 0;
   s.seekRequest = false;
-  s.afterSeek = true;
   s.host.SeekDoneEvent().Set();
 }
 

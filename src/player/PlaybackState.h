@@ -24,6 +24,9 @@
 
 namespace quadrel {
 
+// Seconds of a relative monotonic clock.
+double NowSeconds();
+
 inline constexpr int kPictureSlots = 2;
 inline constexpr int kSubtitleSlots = 4;
 inline constexpr int64_t kQueueLimitBytes = 15 * 1048576;
@@ -40,6 +43,7 @@ struct PictureSlot {
   double target = 0;        // when to show it, seconds of the relative clock
   int64_t pos = -1;         // byte position in the file
   bool stale = false;       // queued before the flush of a seek asked for since; guarded by pictureLock
+  int startSerial = 0;      // the first picture after the open or a flush: its number, else 0; guarded by pictureLock
   FramePtr picture;         // planar YUV 4:2:0; written by the video thread while the slot is free
 };
 
@@ -174,6 +178,14 @@ struct PlaybackState {
   std::atomic<int> sinkWidth{0}, sinkHeight{0};   // the filter graph's picture size
   std::atomic<int> sinkSarNum{0}, sinkSarDen{1};  // and its sample aspect ratio
   std::atomic<bool> surfaceReady{true};           // the display is ready for the sink's pictures
+  // The first picture after the open or a flush is due at once. The clocks and the sound
+  // start once it is on screen, and the pictures after it are timed from then: a slow
+  // first drawing (a window still being mapped) makes none of them late.
+  std::atomic<int> startSerial{0};         // such pictures queued so far (video thread writes)
+  std::atomic<int> startShownSerial{0};    // the last of them on screen or passed over (display writes)
+  std::atomic<double> startShownAt{0};     // when it was (seconds of the relative clock)
+  double startPts = 0;                     // its time; video thread only
+  int startAwaited = 0;                    // the last of them the clock was started from; video thread only
   int videoWidth = 0, videoHeight = 0;            // the decoder's picture size at open
 
   // Drawing: event loop thread only.
@@ -190,9 +202,8 @@ struct PlaybackState {
   // Figures of this playback (event loop thread writes, guarded by statsLock).
   std::mutex statsLock;
   TPlaybackStatistics stats;
+  const double openedAt = NowSeconds();
+  std::atomic<bool> soundHeard{false};   // the first decoded sound went to the device
 };
-
-// Seconds of a relative monotonic clock.
-double NowSeconds();
 
 }  // namespace quadrel

@@ -41,6 +41,11 @@ struct TPlaybackStatistics {
   double avDiffMaxMs = 0;    // the largest |picture time - audio clock| when shown (with audio)
   double avDiffSumMs = 0;    // for the mean
   int64_t avSamples = 0;
+  // How the start went, in milliseconds from the open (negative: not yet).
+  double surfaceReadyMs = -1;   // the surface made and ready for the picture size
+  double firstShownMs = -1;     // the first picture on screen (drawing it finished)
+  double firstDrawMs = -1;      // how long drawing it took (scaling and presenting)
+  double firstSoundMs = -1;     // the first decoded sound handed to the device
 };
 
 }  // namespace quadrel

@@ -60,9 +60,31 @@ bool SdlWindowSurface::Open(int width, int height) {
     if (!texture_)
       texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_BGR24, SDL_TEXTUREACCESS_STREAMING, width, height);
   }
+  const bool resized = width_ != width || height_ != height;
   width_ = width;
   height_ = height;
-  return !useRenderer_ || texture_ != nullptr;
+  if (useRenderer_ && !texture_) return false;
+  if (resized) PresentBlack();
+  return true;
+}
+
+void SdlWindowSurface::PresentBlack() {
+  // The first picture into a new window costs far more than the others: the window's
+  // memory is touched for the first time, the server makes its side of it, and the
+  // converter is made. A black frame pays for all that before playback starts.
+  if (useRenderer_) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
+    return;
+  }
+  SDL_Surface* pixels = SDL_GetWindowSurface(window_);
+  if (!pixels) return;
+  SDL_FillRect(pixels, nullptr, SDL_MapRGB(pixels->format, 0, 0, 0));
+  SDL_UpdateWindowSurface(window_);
+  const AVPixelFormat format = LibraryFormat(pixels->format->format);
+  toWindow_.reset(sws_getCachedContext(toWindow_.release(), width_, height_, AV_PIX_FMT_BGR24, width_, height_,
+                                       format, SWS_POINT, nullptr, nullptr, nullptr));
 }
 
 bool SdlWindowSurface::PresentOnWindowPixels(const Bitmap24& picture) {

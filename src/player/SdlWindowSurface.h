@@ -22,6 +22,8 @@ class SdlWindowSurface final : public PlayerSurface {
   // Copies the picture straight into the window's own pixels when they are 32-bit:
   // a library conversion with vector code in place of SDL's pixel-by-pixel one.
   bool PresentOnWindowPixels(const Bitmap24& picture);
+  // Shows a black frame at the window's new size and readies the converter for it.
+  void PresentBlack();
   bool videoStarted_ = false;
   bool useRenderer_ = false;   // the window's pixels are not 32-bit: SDL converts them
   SwsPtr toWindow_;            // BGR24 to the window's 32-bit format

@@ -20,7 +20,11 @@ namespace quadrel {
 namespace {
 
 constexpr int kScaleFlags = SWS_BICUBIC;
-// The longest a first picture waits for its sound to start.
+// The longest the pictures after the first wait for it to be on screen once the display
+// is ready (and while it gets ready: a window may take seconds on a busy machine)...
+constexpr double kStartWait = 1.0;
+constexpr double kDisplayReadyWait = 5.0;
+// ...and for its sound to be heard.
 constexpr double kSoundStartWait = 0.25;
 // The longest a picture waits for the display to get ready for its size.
 constexpr double kSurfaceWait = 0.5;
@@ -70,28 +74,54 @@ bool BuildFilter(PlaybackState& s, VideoFilter& filter, const AVFrame& frame) {
   return true;
 }
 
-// Lets the held sound go with the first picture after a flush; how long the picture
-// waits for the sound of its time to be heard, in seconds.
-double StartSound(PlaybackState& s, double pts) {
-  if (!s.soundHeldSince || s.audioIndex < 0) return 0;
-  if (!s.flushedAfterSeek) return 0;  // a picture of the place a seek leaves: its sound is not played
-  ReleaseSound(s, pts);
-  if (s.paused) return 0;
-  const double giveUp = NowSeconds() + kSoundStartWait;
-  while (!s.soundFlowing && !s.videoQueue.Aborted() && NowSeconds() < giveUp)
+// The first picture after a flush: due at once, and the one the clocks start from.
+double StartTime(PlaybackState& s, double pts) {
+  s.frameLastPts = pts;
+  s.frameLastDelay = 0;
+  s.startPts = pts;
+  s.startSerial = s.startSerial + 1;
+  s.frameTimer = NowSeconds();
+  return s.frameTimer;
+}
+
+// Waits until the first picture after the flush is on screen and its sound is heard,
+// then starts the video clock from there: the next pictures are timed from that moment.
+void AwaitStart(PlaybackState& s) {
+  const auto leaving = [&] { return s.pictureQueueAborted || s.videoQueue.Aborted() || !s.flushedAfterSeek; };
+  const int serial = s.startSerial;
+  s.startAwaited = serial;
+  const double since = NowSeconds();
+  double readySince = 0;
+  const auto waiting = [&] {
+    const double now = NowSeconds();
+    if (!s.surfaceReady) return now < since + kDisplayReadyWait;
+    if (readySince == 0) readySince = now;
+    return now < readySince + kStartWait;
+  };
+  while (s.startShownSerial < serial && !leaving() && waiting())
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  if (!s.soundFlowing) return 0;
-  return std::clamp(pts - AudioClockNow(s), 0.0, kSoundStartWait);
+  if (leaving()) {  // a later seek has made these pictures stale, or playback is closing
+    s.frameTimer = NowSeconds();
+    return;
+  }
+  if (s.startShownSerial < serial) {  // the display did not get to it: start now
+    s.startShownAt = NowSeconds();
+    if (s.soundHeldSince) ReleaseSound(s, s.startPts);
+  }
+  double start = s.startShownAt;
+  if (s.audioIndex >= 0 && !s.paused) {
+    const double soundGiveUp = NowSeconds() + kSoundStartWait;
+    while (!s.soundFlowing && !leaving() && NowSeconds() < soundGiveUp)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The start picture stays on screen until its sound is heard.
+    if (s.soundFlowing) start = NowSeconds() + std::clamp(s.startPts - AudioClockNow(s), 0.0, kSoundStartWait);
+  }
+  s.frameTimer = start;
+  if (!s.paused) s.videoCurrentPtsDrift = s.startPts - start;
 }
 
 // The delay before this picture, corrected against the master clock; FrameTimer moves on by it.
 double TargetTime(PlaybackState& s, double pts) {
-  // The wait for the first picture after a flush is not lateness: its time starts now,
-  // or when its sound is heard.
-  if (s.frameLastPts == static_cast<double>(AV_NOPTS_VALUE)) {
-    const double wait = StartSound(s, pts);
-    s.frameTimer = NowSeconds() + wait;
-  }
   double delay = pts - s.frameLastPts;
   if (delay <= 0 || delay >= kNoSyncThreshold)
     delay = s.frameLastDelay;
@@ -134,11 +164,14 @@ bool QueuePicture(PlaybackState& s, AVFrame& picture, double pts, int64_t pos) {
   const double giveUp = NowSeconds() + kSurfaceWait;
   while (!s.surfaceReady && !s.pictureQueueAborted && NowSeconds() < giveUp)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  const double target = TargetTime(s, pts);
+  const bool starts = s.frameLastPts == static_cast<double>(AV_NOPTS_VALUE);
+  if (!starts && s.startAwaited != s.startSerial) AwaitStart(s);
+  const double target = starts ? StartTime(s, pts) : TargetTime(s, pts);
 
   guard.lock();
   slot.target = target;
   slot.stale = !s.flushedAfterSeek;
+  slot.startSerial = starts ? s.startSerial.load() : 0;
   s.pictureWrite = (s.pictureWrite + 1) % kPictureSlots;
   ++s.pictureSize;
   s.pictureChanged.notify_all();
@@ -161,11 +194,7 @@ bool BeforeSeekTarget(PlaybackState& s, const AVFrame& picture, double pts) {
 }
 
 bool OutputPicture(PlaybackState& s, AVFrame& picture, double pts, int64_t pos) {
-  if (pts == 0)
-    pts = s.videoClock;
-  else
-    s.videoClock = pts;
-  s.videoClock = s.videoClock + FrameDuration(s) * (1 + picture.repeat_pict * 0.5);
+  s.videoClock = pts + FrameDuration(s) * (1 + picture.repeat_pict * 0.5);
   return QueuePicture(s, picture, pts, pos);
 }
 
@@ -245,8 +274,9 @@ bool FilterAndQueue(PlaybackState& s, VideoFilter& filter, AVFrame& decoded, AVF
   const int64_t pos = decoded.pkt_pos;
   if (av_buffersrc_add_frame(filter.source, &decoded) < 0) return false;
   while (av_buffersink_get_frame(filter.sink, &filtered) >= 0) {
-    const double pts =
-        filtered.pts == AV_NOPTS_VALUE ? 0 : static_cast<double>(filtered.pts) * av_q2d(s.videoStream->time_base);
+    // A picture without a time follows the one before; a time of 0 is the start, not a missing time.
+    const double pts = filtered.pts == AV_NOPTS_VALUE ? s.videoClock.load()
+                                                     : static_cast<double>(filtered.pts) * av_q2d(s.videoStream->time_base);
     if (BeforeSeekTarget(s, filtered, pts)) {
       KeepBeforeTarget(s, filtered, pts, pos);
       continue;

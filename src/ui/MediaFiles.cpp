@@ -1,9 +1,10 @@
 #include "ui/MediaFiles.h"
 
 #include <QStringList>
-#include <algorithm>
-#include <filesystem>
-#include <set>
+#include <string>
+#include <vector>
+
+#include "batch/MediaFolder.h"
 
 namespace quadrel {
 namespace {
@@ -39,58 +40,17 @@ QString Patterns(const std::vector<std::string>& extensions) {
   return patterns.join(' ');
 }
 
-std::string LowerExtension(const std::filesystem::path& path) {
-  std::string ext = path.extension().string();
-  if (!ext.empty()) ext.erase(0, 1);
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-  return ext;
-}
-
 }  // namespace
-
-const std::vector<std::string>& MediaExtensions() {
-  static const std::vector<std::string> all = [] {
-    std::vector<std::string> list;
-    for (const MediaFilter& filter : Filters()) list.insert(list.end(), filter.extensions.begin(), filter.extensions.end());
-    return list;
-  }();
-  return all;
-}
 
 QString AddFilesDialogFilter() {
   // The toolkit reads the patterns from the last brackets; the caption keeps its own.
+  std::vector<std::string> all;
+  for (const std::string_view ending : MediaEndings()) all.emplace_back(ending);
   QStringList filters;
-  filters << "All media files (" + Patterns(MediaExtensions()) + ")";
+  filters << "All media files (" + Patterns(all) + ")";
   for (const MediaFilter& filter : Filters())
     filters << QString::fromUtf8(filter.caption) + " (" + Patterns(filter.extensions) + ")";
   return filters.join(";;");
-}
-
-bool IsMediaFileName(const std::string& path) {
-  const std::string ext = LowerExtension(std::filesystem::path(path));
-  const auto& all = MediaExtensions();
-  return !ext.empty() && std::find(all.begin(), all.end(), ext) != all.end();
-}
-
-std::vector<std::string> CollectDroppedFiles(const std::vector<std::string>& paths) {
-  namespace fs = std::filesystem;
-  std::vector<std::string> files;
-  for (const std::string& path : paths) {
-    std::error_code ec;
-    if (!fs::is_directory(path, ec)) {
-      files.push_back(path);
-      continue;
-    }
-    std::vector<std::string> found;
-    for (fs::recursive_directory_iterator it(path, fs::directory_options::skip_permission_denied, ec), end;
-         !ec && it != end; it.increment(ec)) {
-      std::error_code typeError;
-      if (it->is_regular_file(typeError) && IsMediaFileName(it->path().string())) found.push_back(it->path().string());
-    }
-    std::sort(found.begin(), found.end());
-    files.insert(files.end(), found.begin(), found.end());
-  }
-  return files;
 }
 
 }  // namespace quadrel

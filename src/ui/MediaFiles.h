@@ -1,21 +1,12 @@
 #pragma once
-// Which files count as media: the filters of the Add dialog and the files taken
-// from a drop. The first filter, "All media files", lists every extension the
-// other filters list, and a dropped folder gives exactly those files.
+// The Add dialog's filters. The first, "All media files", lists every media
+// ending the program takes from a folder (batch/MediaFolder.h), so adding a
+// folder or dropping one gives exactly the files this filter shows.
 #include <QString>
-#include <string>
-#include <vector>
 
 namespace quadrel {
 
 // The Add dialog's filter list in the toolkit's form ("caption (*.a *.b);;...").
 QString AddFilesDialogFilter();
-// Every extension of the filters, lower case, without the dot.
-const std::vector<std::string>& MediaExtensions();
-// The file name ends in one of them (in any letter case).
-bool IsMediaFileName(const std::string& path);
-// The paths of a drop, in order: a file as it is; a folder gives its media files
-// and those of its sub-folders, in name order.
-std::vector<std::string> CollectDroppedFiles(const std::vector<std::string>& paths);
 
 }  // namespace quadrel

@@ -12,6 +12,7 @@
 #include "edit/SnapshotFiles.h"
 #include "edit/TimeTexts.h"
 #include "platform/qt/OpenAddress.h"
+#include "ui/FlatButton.h"
 #include "ui/PlayerSurfaceWidget.h"
 
 namespace quadrel {
@@ -20,15 +21,6 @@ namespace {
 constexpr int kPanelWidth = 256;
 constexpr int kPanelHeight = 183;
 const char* const kZeroTime = "00:00:00";
-
-QToolButton* SmallButton(QWidget* parent, const QString& hint, QStyle::StandardPixmap icon, int x) {
-  auto* button = new QToolButton(parent);
-  button->setToolTip(hint);
-  button->setIcon(parent->style()->standardIcon(icon));
-  button->setAutoRaise(true);
-  button->setGeometry(x, 0, 28, 24);
-  return button;
-}
 
 }  // namespace
 
@@ -57,10 +49,10 @@ PreviewPane::PreviewPane(SettingsStore& settings, QWidget* parent) : QWidget(par
 
   auto* buttons = new QWidget(this);
   buttons->setGeometry(0, kPanelHeight + 42, kPanelWidth, 24);
-  play_ = SmallButton(buttons, "play", QStyle::SP_MediaPlay, 0);
-  pause_ = SmallButton(buttons, "pause", QStyle::SP_MediaPause, 30);
-  stop_ = SmallButton(buttons, "stop", QStyle::SP_MediaStop, 60);
-  capture_ = SmallButton(buttons, "capture image", QStyle::SP_DialogSaveButton, 90);
+  play_ = FlatButton(buttons, QStyle::SP_MediaPlay, QRect(0, 0, 28, 24), "play");
+  pause_ = FlatButton(buttons, QStyle::SP_MediaPause, QRect(30, 0, 28, 24), "pause");
+  stop_ = FlatButton(buttons, QStyle::SP_MediaStop, QRect(60, 0, 28, 24), "stop");
+  capture_ = FlatButton(buttons, QStyle::SP_DialogSaveButton, QRect(90, 0, 28, 24), "capture image");
   mute_ = new QCheckBox("Mute", buttons);
   mute_->setGeometry(126, 2, 56, 20);
   auto* volumeCaption = new QLabel("Volume:", this);

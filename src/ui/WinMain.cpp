@@ -31,6 +31,7 @@
 #include "edit/EngineCustomHook.h"
 #include "engine/FFmpegEngine.h"
 #include "platform/qt/OpenAddress.h"
+#include "ui/FlatButton.h"
 #include "ui/FormatPickerList.h"
 #include "ui/JobListView.h"
 #include "ui/MediaFiles.h"
@@ -51,13 +52,10 @@ constexpr int kWindowHeight = 480;
 const char* const kFieldStyle = "QLineEdit { background: rgb(246,247,248); }";
 
 QToolButton* BigButton(QWidget* parent, const QString& caption, QStyle::StandardPixmap icon, int x) {
-  auto* button = new QToolButton(parent);
+  QToolButton* button = FlatButton(parent, icon, QRect(x, 2, 70, 52));
   button->setText(caption);
-  button->setIcon(parent->style()->standardIcon(icon));
   button->setIconSize(QSize(24, 24));
   button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-  button->setAutoRaise(true);
-  button->setGeometry(x, 2, 70, 52);
   button->setStyleSheet("QToolButton { padding: 1px; }");
   return button;
 }

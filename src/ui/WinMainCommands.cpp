@@ -19,6 +19,7 @@
 #include "platform/qt/OpenAddress.h"
 #include "ui/FormatPickerList.h"
 #include "ui/JobListView.h"
+#include "batch/MediaFolder.h"
 #include "ui/MediaFiles.h"
 #include "ui/Skins.h"
 #include "ui/WinAbout.h"
@@ -113,7 +114,7 @@ void WinMain::AddCommand() {
 
 void WinMain::AddFolderCommand() {
   const std::string folder = chooseFolder_ ? chooseFolder_() : std::string();
-  if (!folder.empty()) AddPaths(CollectDroppedFiles({folder}));
+  if (!folder.empty()) AddPaths(ExpandFolders({folder}));
 }
 
 void WinMain::AddPaths(const std::vector<std::string>& paths) {
@@ -175,7 +176,7 @@ void WinMain::dropEvent(QDropEvent* event) {
   std::vector<std::string> dropped;
   for (const QUrl& url : event->mimeData()->urls())
     if (url.isLocalFile()) dropped.push_back(url.toLocalFile().toStdString());
-  const std::vector<std::string> files = CollectDroppedFiles(dropped);
+  const std::vector<std::string> files = ExpandFolders(dropped);
   if (files.empty()) return;
   event->acceptProposedAction();
   AddPaths(files);

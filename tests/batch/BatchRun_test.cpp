@@ -210,6 +210,28 @@ TEST_F(BatchRun, CancelStopsTheEngineAndEndsTheBatchWithoutActions) {
   EXPECT_NE(jobs_.CellText(0, colProgress), "100%");
 }
 
+TEST_F(BatchRun, CancelBeforeAnythingIsWrittenLeavesNoEmptyOutputs) {
+  // Every task's output is created when the batch starts; a task stopped before
+  // its first picture, or never started, leaves a file that holds nothing.
+  UseFormat(204);
+  Add({test::ShortClip("long.avi", 30), test::ShortClip("a.avi", 1)});
+  RecordingView view;
+  ASSERT_TRUE(controller_->Start());
+  const std::vector<BatchJobResult> planned = controller_->Results();
+  ASSERT_EQ(planned.size(), 2u);
+  for (const BatchJobResult& r : planned) EXPECT_TRUE(std::filesystem::exists(r.DestFile)) << r.DestFile;
+  controller_->Begin(view, 1);
+  controller_->Cancel();
+  controller_->WaitUntilEnded();
+  ASSERT_EQ(view.ended.size(), 2u);
+  for (const BatchJobResult& r : view.ended) {
+    EXPECT_EQ(r.Verdict.Outcome, JobOutcome::Stopped) << r.DestFile;
+    // What a stopped task wrote stays; an output without a picture goes.
+    if (std::filesystem::exists(r.DestFile)) EXPECT_GT(test::ProbeOutput(r.DestFile).seconds, 0) << r.DestFile;
+  }
+  EXPECT_FALSE(std::filesystem::exists(planned[1].DestFile)) << "the job that never started";
+}
+
 TEST_F(BatchRun, TrimmedJobConvertsItsStretchAndProgressRunsAgainstIt) {
   UseFormat(204);
   Add({test::ShortClip("three.avi", 3)});

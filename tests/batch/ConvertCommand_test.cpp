@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -107,6 +108,46 @@ TEST_F(ConvertCommand, CropAndZoomReachTheOutput) {
       blackRows += black;
     }
     EXPECT_LT(blackRows, 24) << zoom << ": the picture reaches the left edge";
+  }
+}
+
+TEST_F(ConvertCommand, LetterboxFitsTheCroppedPictureIntoTheTarget) {
+  // A green square with red borders left and right; the crop takes the borders
+  // off. Format 204 stores 320x240: stretched, the square fills it; letterboxed,
+  // it stays square between black bars of 40 pixels.
+  const std::string source = out_.File("bordered.avi");
+  ASSERT_TRUE(test::RunFfmpeg("-f lavfi -i color=c=red:size=320x240:rate=25:duration=0.5 -f lavfi -i "
+                              "color=c=0x00C000:size=240x240:rate=25:duration=0.5 -filter_complex overlay=40:0 "
+                              "-c:v mpeg4 -q:v 2 '" + source + "'"));
+  const struct {
+    const char* zoom;
+    int bar;  // black columns at each side
+  } cases[] = {{"full", 0}, {"lbox", 40}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.zoom);
+    test::ScratchDir out;
+    const CliRun run = Convert({"--format", "204", "--out", out.Path().string(), "--quiet", "--zoom", c.zoom,
+                                "--crop", "0,0,40,40", source});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const test::OutputFacts facts = test::ProbeOutput(out.File("bordered_(new).avi"));
+    ASSERT_EQ(facts.width, 320);
+    ASSERT_EQ(facts.height, 240);
+    const std::string rgb = FirstPictureRgb(out.File("bordered_(new).avi"), out.File("first.rgb"));
+    ASSERT_EQ(rgb.size(), 320u * 240 * 3);
+    const auto pixel = [&](int x, int y) {
+      const auto* p = reinterpret_cast<const uint8_t*>(rgb.data()) + (y * 320 + x) * 3;
+      return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    int red = 0;
+    for (int y = 0; y < 240; ++y)
+      for (int x = 0; x < 320; ++x) red += pixel(x, y)[0] > 150 && pixel(x, y)[1] < 100;
+    EXPECT_EQ(red, 0) << "the crop leaves no border";
+    for (const int y : {10, 120, 230}) {
+      for (const int x : {c.bar + 4, 160, 315 - c.bar}) EXPECT_GT(pixel(x, y)[1], 150) << x << "," << y << " green";
+      if (c.bar == 0) continue;
+      for (const int x : {2, c.bar - 4, 320 - c.bar + 3, 317})
+        EXPECT_LT(pixel(x, y)[0] + pixel(x, y)[1] + pixel(x, y)[2], 60) << x << "," << y << " black";
+    }
   }
 }
 

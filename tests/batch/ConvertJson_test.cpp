@@ -3,9 +3,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
@@ -122,13 +128,18 @@ TEST_F(ConvertJson, EveryEventOfARealBatchFollowsTheSchema) {
     EXPECT_EQ(r["size_bytes"].get<int64_t>(), static_cast<int64_t>(fs::file_size(r["output"].get<std::string>())));
     EXPECT_NEAR(r["output_s"].get<double>(), source == good ? 2.0 : 1.5, 0.3);
   }
-  // Each run job starts before its progress and its result.
-  for (const json& start : Events(run, "job_start")) {
-    bool sawResult = false;
-    for (auto it = std::find(run.events.begin(), run.events.end(), start); it != run.events.end(); ++it)
-      if ((*it)["event"] == "job_result" && (*it)["job"] == start["job"]) sawResult = true;
-    EXPECT_TRUE(sawResult) << start.dump();
+  // Each run job starts once, before any progress or result of it, and has its
+  // result; two jobs ran at once, and every line parsed whole (above).
+  std::map<int, int> starts, ends;
+  for (const json& e : run.events) {
+    if (e["event"] == "job_start") ++starts[e["job"].get<int>()];
+    if ((e["event"] == "progress" || e["event"] == "job_result") && !e["job"].is_null()) {
+      EXPECT_EQ(starts[e["job"].get<int>()], 1) << "before its job_start: " << e.dump();
+      if (e["event"] == "job_result") ++ends[e["job"].get<int>()];
+    }
   }
+  EXPECT_EQ(starts, (std::map<int, int>{{0, 1}, {1, 1}, {2, 1}}));
+  EXPECT_EQ(ends, starts);
   const json summary = run.events.back();
   EXPECT_EQ(summary["jobs"], 4);
   EXPECT_EQ(summary["done"], 3);
@@ -155,6 +166,37 @@ TEST_F(ConvertJson, ExitStatusPerClassOfEnd) {
     EXPECT_EQ(run.status, c.status) << run.err;
     if (c.status != cli::kExitUsage) EXPECT_EQ(run.events.back()["exit_status"], c.status);
   }
+}
+
+TEST_F(ConvertJson, OpenFolderStillOpensTheFolderAndStandardOutputKeepsOnlyEvents) {
+  // A stand-in for the desktop's opener that notes its argument and chatters on
+  // its standard output, as real openers do.
+  test::ScratchDir bin;
+  const std::string noted = bin.File("opened.txt");
+  std::ofstream(bin.File("xdg-open")) << "#!/bin/sh\necho \"$1\" > '" << noted << "'\necho opener chatter\n";
+  fs::permissions(bin.File("xdg-open"), fs::perms::owner_all);
+  test::ScopedEnv path("PATH", bin.Path().string() + ":" + std::getenv("PATH"));
+  // Our standard output goes to a file meanwhile, to see what else reaches it.
+  const std::string captured = bin.File("stdout.txt");
+  std::fflush(stdout);
+  const int saved = dup(STDOUT_FILENO);
+  const int file = open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(file, 0);
+  dup2(file, STDOUT_FILENO);
+  close(file);
+  const CliRun run = Convert({"--json", "--open-folder", "--format", "300", "--out", OutDir(),
+                              test::ShortClip("json_open.avi", 1)});
+  std::fflush(stdout);
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  EXPECT_EQ(run.status, cli::kExitOk) << run.err;
+  EXPECT_EQ(run.events.back()["event"], "summary");
+  std::ifstream note(noted);
+  std::string folder;
+  std::getline(note, folder);
+  EXPECT_EQ(fs::path(folder), fs::path(OutDir()));
+  std::ifstream in(captured);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "");
 }
 
 TEST_F(ConvertJson, CtrlCEndsWithStatus130) {

@@ -46,12 +46,18 @@ TEST(JobListStress, EveryKillLeavesTheLastSavedListWhole) {
   int whileConverting = 0, largest = 0;
   for (int k = 0; k < kills; ++k) {
     SCOPED_TRACE("kill " + std::to_string(k + 1));
+    const std::size_t savedBefore = test::JournalLines(journal).size();
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       execl(child.c_str(), child.c_str(), dir.Path().c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
+    // The random instant counts from the program's first save, so a slow start on
+    // a busy machine does not take every kill before the list is touched.
+    const auto startBy = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (test::JournalLines(journal).size() == savedBefore && std::chrono::steady_clock::now() < startBy)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::this_thread::sleep_for(std::chrono::milliseconds(40 + random() % 700));
     kill(pid, SIGKILL);
     int status = 0;

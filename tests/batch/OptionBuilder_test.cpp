@@ -72,15 +72,27 @@ TEST(OptionBuilder, LetterboxOfSameSizeHasNoBars) {
   EXPECT_EQ(b.out.VideoFilters, "pad=640:480:0:0");
 }
 
-TEST(OptionBuilder, LetterboxWithJobCropCropsInTheFilterOnly) {
-  Built b = Build({}, VideoKeys("320x240"), Job("lbox", 10), k480);
-  EXPECT_EQ(b.out.FrameSize, "");
-  // The filter crops; the engine's own crop fields must not crop a second time.
-  EXPECT_EQ(b.out.VideoFilters, "crop=10:10:620:460,scale=320:240,pad=320:240:0:0");
-  EXPECT_EQ(b.out.CropTop, 0);
-  EXPECT_EQ(b.out.CropBottom, 0);
-  EXPECT_EQ(b.out.CropLeft, 0);
-  EXPECT_EQ(b.out.CropRight, 0);
+TEST(OptionBuilder, LetterboxWithJobCropFitsTheCroppedPicture) {
+  // The crop (width:height:left:top) comes first; the bars are those of the
+  // cropped picture in the target.
+  const struct {
+    int top, bottom, left, right;
+    const char* size;
+    const char* filter;
+  } cases[] = {
+      {10, 10, 10, 10, "320x240", "crop=620:460:10:10,scale=320:236,pad=320:240:0:2"},
+      {0, 0, 80, 80, "640x360", "crop=480:480:80:0,scale=360:360,pad=640:360:140:0"},  // square into 16:9
+      {60, 60, 0, 0, "320x240", "crop=640:360:0:60,scale=320:180,pad=320:240:0:30"},  // 16:9 into 4:3
+  };
+  for (const auto& c : cases) {
+    TlvFilesRecord job = Job("lbox");
+    job.CropTop = c.top, job.CropBottom = c.bottom, job.CropLeft = c.left, job.CropRight = c.right;
+    Built b = Build({}, VideoKeys(c.size), job, k480);
+    EXPECT_EQ(b.out.VideoFilters, c.filter) << c.size;
+    EXPECT_EQ(b.out.FrameSize, "");
+    // The filter crops; the engine's own crop fields must not crop a second time.
+    EXPECT_EQ(b.out.CropTop + b.out.CropBottom + b.out.CropLeft + b.out.CropRight, 0);
+  }
 }
 
 TEST(OptionBuilder, FullZoomKeepsTheJobCrop) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "common/TestMedia.h"
 
 namespace quadrel {
@@ -70,6 +72,24 @@ TEST_F(FormatPicker, ChoosingInTheMainWindowStoresAtOnceAndSurvivesRefilling) {
   again.Press(2, 0);
   again.Reselect();  // opening the list selects the stored name's row again
   EXPECT_EQ(again.SelectedRow(), 7);
+}
+
+TEST(FormatPickerFirstRun, TheShippedFormatIsSelectedOnceItsCategoryOpens) {
+  test::ScratchDir dir;
+  std::filesystem::copy_file(std::string(QUADREL_SHIPPED_DATA_DIR) + "/varnelquadrelconverter.ini", dir.File("s.ini"));
+  SettingsStore shipped(dir.File("s.ini"));
+  TFormatPicker picker(shipped, TFormatPicker::Owner::MainWindow);
+  picker.Fill();
+  EXPECT_EQ(picker.FieldText(), "H.264/MPEG-4 AVC Video (*.mp4)");
+  EXPECT_EQ(picker.SelectedRow(), -1);  // every category starts collapsed
+  picker.Press(1, 0);  // its near twin without the blank (code 101) is another entry
+  EXPECT_EQ(picker.SelectedRow(), -1);
+  picker.Press(4, 0);  // "General Video formates"
+  ASSERT_GE(picker.SelectedRow(), 0);
+  EXPECT_EQ(picker.Rows()[static_cast<std::size_t>(picker.SelectedRow())].info.Code, shipped.FormatCode());
+  picker.Press(1, 0);  // a category above it closes: the selection follows the row
+  ASSERT_GE(picker.SelectedRow(), 0);
+  EXPECT_EQ(picker.Rows()[static_cast<std::size_t>(picker.SelectedRow())].info.Code, 203);
 }
 
 TEST_F(FormatPicker, TheDialogsPickerWritesOnlyWhenConfirmed) {

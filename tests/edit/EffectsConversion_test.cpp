@@ -3,9 +3,6 @@
 // alone decodes to exactly the pixels of the same frame without that layer.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -13,15 +10,13 @@
 #include <QImage>
 
 #include "DecodedVideo.h"
+#include "HookedConversion.h"
+#include "ImageLayerRecord.h"
 #include "batch/JobRecord.h"
 #include "common/TestMedia.h"
 #include "edit/EngineCustomHook.h"
 #include "edit/GuiApplication.h"
 #include "edit/LayerFont.h"
-#include "engine/FFmpegEngine.h"
-#include "engine/TaskOptions.h"
-#include "engine/support/FFmpegLoader.h"
-#include "engine/support/MainThread.h"
 
 namespace quadrel {
 namespace {
@@ -40,34 +35,7 @@ class EffectsConversionTest : public ::testing::Test {
   // Converts the clip with the job's effects; the decoded frames of the output.
   std::vector<test::DecodedFrame> Convert(const TlvFilesRecord& job, const std::string& name,
                                           std::vector<std::string>* log = nullptr) {
-    TFFmpegEngine engine;
-    EXPECT_TRUE(engine.LoadLibraries(DefaultLibraryFolder())) << engine.LastErrorText();
-    EngineCustomHook hook([log](const std::string& m) {
-      if (log) log->push_back(m);
-    });
-    engine.OnCustomHook = [&](TCustomFFmpegEngine&, PHookInfo info) { hook(job, *info); };
-    std::atomic<bool> finished{false}, ended{false};
-    engine.OnTerminate = [&](TCustomFFmpegEngine&, const TTerminateInfo& info) {
-      if (info.TaskIndex == 0) finished = info.Finished;
-      if (info.TaskIndex == -1) ended = true;
-    };
-    TOutputOptions options;
-    options.VideoCodec = "ffv1";
-    options.DisableAudio = true;
-    options.CustomHook = !IsEffectFree(job);
-    const std::string output = scratch_.File(name + ".mkv");
-    const int32_t task = engine.AddTask(test::MediaFile("clip_h264_aac.mp4"));
-    EXPECT_EQ(task, 0) << engine.LastErrorText();
-    EXPECT_TRUE(engine.SetOutputFile(task, output, options)) << engine.LastErrorText();
-    // On a worker thread, as in a batch: the hook draws text off the main thread.
-    MainThread();
-    engine.StartTask(1);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (!ended && std::chrono::steady_clock::now() < deadline)
-      MainThread().WaitAndProcessMessages(std::chrono::milliseconds(20));
-    EXPECT_TRUE(ended);
-    EXPECT_TRUE(finished);
-    return test::DecodeVideo(output);
+    return test::ConvertWithEffects(job, test::MediaFile("clip_h264_aac.mp4"), scratch_.File(name + ".mkv"), log);
   }
 
   static TWmRec TextLayer() {
@@ -87,18 +55,6 @@ class EffectsConversionTest : public ::testing::Test {
     l.TextHeight = extent.height();
     l.StartTime = 2;
     l.EndTime = 3;
-    return l;
-  }
-
-  static TWmRec ImageLayer(const std::string& file, int left, int top, int start, int end) {
-    TWmRec l;
-    l.Kind = 1;
-    l.ImageFile = file;
-    l.ImageLeft = left;
-    l.ImageTop = top;
-    l.ImageOpacity = 255;
-    l.StartTime = start;
-    l.EndTime = end;
     return l;
   }
 
@@ -123,9 +79,9 @@ TEST_F(EffectsConversionTest, BrightnessAndTimedLayersReachTheOutputFrames) {
   TlvFilesRecord layered = brighter;
   layered.Layers.push_back(TextLayer());
   // An 8-bit picture placed partly below and right of the frame, for the whole clip.
-  layered.Layers.push_back(ImageLayer(test::MediaFile("watermark_8bit_40x20.bmp"), 620, 350, 0, 99));
+  layered.Layers.push_back(test::ImageLayer(test::MediaFile("watermark_8bit_40x20.bmp"), 620, 350, 0, 99));
   // A 100 x 50 picture partly left of and above the frame, in second 1 only.
-  layered.Layers.push_back(ImageLayer(test::MediaFile("watermark_100x50.bmp"), -40, -25, 1, 1));
+  layered.Layers.push_back(test::ImageLayer(test::MediaFile("watermark_100x50.bmp"), -40, -25, 1, 1));
 
   const auto source = test::DecodeVideo(test::MediaFile("clip_h264_aac.mp4"));
   const auto plain = Convert(brighter, "brighter");
@@ -194,7 +150,7 @@ TEST_F(EffectsConversionTest, BrightnessAndTimedLayersReachTheOutputFrames) {
 
 TEST_F(EffectsConversionTest, MissingImageIsSkippedAndTheConversionGoesOn) {
   TlvFilesRecord job;
-  job.Layers.push_back(ImageLayer(scratch_.File("deleted.bmp"), 10, 10, 0, 99));
+  job.Layers.push_back(test::ImageLayer(scratch_.File("deleted.bmp"), 10, 10, 0, 99));
   job.Layers.push_back(TextLayer());
   std::vector<std::string> log;
   const auto frames = Convert(job, "missing", &log);

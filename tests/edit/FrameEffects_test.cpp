@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ImageLayerRecord.h"
 #include "common/TestMedia.h"
 #include "edit/ColorAdjust.h"
 #include "edit/EngineCustomHook.h"
@@ -26,18 +27,6 @@ class FrameEffectsTest : public ::testing::Test {
     const std::string path = scratch_.File(name);
     EXPECT_TRUE(SaveBmp24(b, path));
     return path;
-  }
-
-  static TWmRec ImageLayer(const std::string& file, int left, int top, int start, int end) {
-    TWmRec layer;
-    layer.Kind = 1;
-    layer.ImageFile = file;
-    layer.ImageLeft = left;
-    layer.ImageTop = top;
-    layer.ImageOpacity = 255;
-    layer.StartTime = start;
-    layer.EndTime = end;
-    return layer;
   }
 
   static TWmRec TextLayer(int left, int top, int width, int height) {
@@ -91,8 +80,8 @@ Changes Compare(const Bitmap24& a, const Bitmap24& b, int left, int top, int wid
 
 TEST_F(FrameEffectsTest, LayersAreDrawnInTheWholeSecondsOfTheirRange) {
   TlvFilesRecord job;
-  job.Layers.push_back(ImageLayer(SolidBmp("red.bmp", 4, 4, 0, 0, 255), 0, 0, 5, 10));
-  job.Layers.push_back(ImageLayer(SolidBmp("green.bmp", 4, 4, 0, 255, 0), 4, 0, 0, 0));
+  job.Layers.push_back(test::ImageLayer(SolidBmp("red.bmp", 4, 4, 0, 0, 255), 0, 0, 5, 10));
+  job.Layers.push_back(test::ImageLayer(SolidBmp("green.bmp", 4, 4, 0, 255, 0), 4, 0, 0, 0));
   struct Case { int64_t pts; bool first, second; };
   const Case cases[] = {
       {4999999, false, false}, {5000000, true, false}, {10999999, true, false}, {11000000, false, false},
@@ -109,7 +98,7 @@ TEST_F(FrameEffectsTest, LayersAreDrawnInTheWholeSecondsOfTheirRange) {
 TEST_F(FrameEffectsTest, TrimmedJobsTimeLayersOnTheSourceTimeLine) {
   TlvFilesRecord job;
   job.TrimStart = 3000000;  // the converted part starts 3 s into the source
-  job.Layers.push_back(ImageLayer(SolidBmp("red.bmp", 4, 4, 0, 0, 255), 0, 0, 5, 6));
+  job.Layers.push_back(test::ImageLayer(SolidBmp("red.bmp", 4, 4, 0, 0, 255), 0, 0, 5, 6));
   struct Case { int64_t pts; bool drawn; };
   for (const Case c : {Case{1999999, false}, Case{2000000, true}, Case{3999999, true}, Case{4000000, false}}) {
     Bitmap24 frame = Grey(8, 4, 0);
@@ -122,8 +111,8 @@ TEST_F(FrameEffectsTest, ColoursThenExposureThenLayersInListOrder) {
   TlvFilesRecord job;
   job.Brightness = 512;  // 100 -> 199
   job.Exposure = 100;    // 199 -> (level of the exposure curve), then the layers
-  job.Layers.push_back(ImageLayer(SolidBmp("a.bmp", 2, 1, 200, 200, 200), 0, 0, 0, 9));
-  TWmRec half = ImageLayer(SolidBmp("b.bmp", 1, 1, 0, 0, 0), 0, 0, 0, 9);
+  job.Layers.push_back(test::ImageLayer(SolidBmp("a.bmp", 2, 1, 200, 200, 200), 0, 0, 0, 9));
+  TWmRec half = test::ImageLayer(SolidBmp("b.bmp", 1, 1, 0, 0, 0), 0, 0, 0, 9);
   half.ImageOpacity = 128;
   job.Layers.push_back(half);
 
@@ -155,7 +144,7 @@ TEST_F(FrameEffectsTest, NeutralJobLeavesTheFrameAlone) {
 TEST_F(FrameEffectsTest, ImageLayersOfAnyBitDepthKeepTheirColours) {
   // The 8-bit fixture is a palette picture of pure blue, 40 x 20.
   TlvFilesRecord job;
-  job.Layers.push_back(ImageLayer(test::MediaFile("watermark_8bit_40x20.bmp"), 630, -5, 0, 0));
+  job.Layers.push_back(test::ImageLayer(test::MediaFile("watermark_8bit_40x20.bmp"), 630, -5, 0, 0));
   Bitmap24 frame = Grey(640, 480, 0);
   const Bitmap24 before = frame;
   effects_.Apply(job, frame, 0);
@@ -173,9 +162,9 @@ TEST_F(FrameEffectsTest, UnreadableImageIsSkippedAndReportedOnce) {
   std::filesystem::copy_file(test::MediaFile("not_media.avi"), notBmp);
   TlvFilesRecord job;
   job.Brightness = 512;
-  job.Layers.push_back(ImageLayer(missing, 0, 0, 0, 9));
-  job.Layers.push_back(ImageLayer(notBmp, 0, 0, 0, 9));
-  job.Layers.push_back(ImageLayer(SolidBmp("ok.bmp", 1, 1, 0, 0, 0), 0, 0, 0, 9));
+  job.Layers.push_back(test::ImageLayer(missing, 0, 0, 0, 9));
+  job.Layers.push_back(test::ImageLayer(notBmp, 0, 0, 0, 9));
+  job.Layers.push_back(test::ImageLayer(SolidBmp("ok.bmp", 1, 1, 0, 0, 0), 0, 0, 0, 9));
   for (int i = 0; i < 5; ++i) {
     Bitmap24 frame = Grey(4, 4, 64);
     effects_.Apply(job, frame, i * 40000);
@@ -259,7 +248,7 @@ TEST_F(FrameEffectsTest, TextLayerCutAtTheEdgesKeepsItsPlace) {
 
 TEST_F(FrameEffectsTest, HookStartsAfreshForEachTaskRunAndKeepsTheEngineFlags) {
   TlvFilesRecord job;
-  job.Layers.push_back(ImageLayer(scratch_.File("gone.bmp"), 0, 0, 0, 9));
+  job.Layers.push_back(test::ImageLayer(scratch_.File("gone.bmp"), 0, 0, 0, 9));
   std::vector<std::string> lines;
   EngineCustomHook hook([&](const std::string& m) { lines.push_back(m); });
   Bitmap24 frame = Grey(4, 4, 10);

@@ -192,8 +192,14 @@ TEST(PlayerPlayback, SeekMovesThePosition) {
   h.player->Seek({}, true, 2000000);
   ASSERT_TRUE(test::PumpUntil([&] { return h.player->Position() >= 1400000; }, 2s));
   EXPECT_LE(h.player->Position(), 2600000);
-  // Back to the start with the flag the preview uses.
+  // Back to the start with the flag the preview uses. The picture shown first is the
+  // start's: one at 0 s has a time, it does not follow on from the old place.
+  int64_t shownAt = -1;
+  h.player->CurrentFrame(shownAt);
+  const int64_t oldPlace = shownAt;
   h.player->Seek({sfAny}, true, 0);
+  ASSERT_TRUE(test::PumpUntil([&] { return h.player->CurrentFrame(shownAt), shownAt != oldPlace; }, 2s));
+  EXPECT_LT(shownAt, 700000);
   ASSERT_TRUE(test::PumpUntil([&] { return h.player->Position() < 700000 && h.player->Position() >= 0; }, 2s));
   h.player->Stop(true);
 }

@@ -5,11 +5,13 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
 
 #include "batch/JobList.h"
+#include "batch/MediaFolder.h"
 #include "ui/JobListView.h"
 #include "ui/MediaFiles.h"
 #include "ui/WinMain.h"
@@ -175,7 +177,7 @@ TEST_F(JobListWindow, DroppedFoldersAddTheirMediaFilesInNameOrder) {
   EXPECT_EQ(captions, (std::vector<std::string>{single, drop.File("a.AVI"), drop.File("b.wav"), drop.File("b_sub/c.mp4")}));
 }
 
-TEST(AddFilesDialogFilter, TheFirstFilterListsEveryExtensionOfTheOthers) {
+TEST(AddFilesDialogFilter, TheFirstFilterListsWhatAFolderGivesAndTheOthersOnlyThat) {
   const QStringList filters = AddFilesDialogFilter().split(";;");
   ASSERT_GT(filters.size(), 5);
   EXPECT_TRUE(filters[0].startsWith("All media files ("));
@@ -193,9 +195,11 @@ TEST(AddFilesDialogFilter, TheFirstFilterListsEveryExtensionOfTheOthers) {
     EXPECT_FALSE(own.empty()) << filters[i].toStdString();
     others.insert(own.begin(), own.end());
   }
-  EXPECT_EQ(patternsOf(filters[0]), others);
-  for (const QString& pattern : others) EXPECT_TRUE(IsMediaFileName("x" + pattern.mid(1).toUpper().toStdString()));
-  EXPECT_FALSE(IsMediaFileName("notes.txt"));
+  // "All media files" shows exactly the files a dropped or added folder gives.
+  const std::set<QString> all = patternsOf(filters[0]);
+  EXPECT_TRUE(std::includes(all.begin(), all.end(), others.begin(), others.end()));
+  EXPECT_EQ(all.size(), MediaEndings().size());
+  for (const QString& pattern : all) EXPECT_TRUE(IsMediaFileName("x" + pattern.mid(1).toUpper().toStdString()));
 }
 
 }  // namespace

@@ -4,18 +4,13 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSlider>
-#include <atomic>
-#include <chrono>
 #include <cmath>
 
 #include "../edit/DecodedVideo.h"
+#include "../edit/HookedConversion.h"
 #include "WaterMarkDialogFixture.h"
-#include "edit/EngineCustomHook.h"
 #include "edit/LayerPicture.h"
 #include "player/CustomPlayer.h"
-#include "engine/FFmpegEngine.h"
-#include "engine/TaskOptions.h"
-#include "engine/support/FFmpegLoader.h"
 #include "ui/LayerListBox.h"
 #include "ui/RangeSlider.h"
 
@@ -23,31 +18,6 @@ namespace quadrel {
 namespace {
 
 using test::WaterMarkDialogTest;
-
-// Converts the job's source with its effects, losslessly (FFV1), through the
-// engine and the batch's frame hook; the decoded output frames.
-std::vector<test::DecodedFrame> Convert(const TlvFilesRecord& job, const std::string& output) {
-  TFFmpegEngine engine;
-  EXPECT_TRUE(engine.LoadLibraries(DefaultLibraryFolder())) << engine.LastErrorText();
-  EngineCustomHook hook;
-  engine.OnCustomHook = [&](TCustomFFmpegEngine&, PHookInfo info) { hook(job, *info); };
-  std::atomic<bool> ended{false}, finished{false};
-  engine.OnTerminate = [&](TCustomFFmpegEngine&, const TTerminateInfo& info) {
-    if (info.TaskIndex == 0) finished = info.Finished;
-    if (info.TaskIndex == -1) ended = true;
-  };
-  TOutputOptions options;
-  options.VideoCodec = "ffv1";
-  options.DisableAudio = true;
-  options.CustomHook = !IsEffectFree(job);
-  const int32_t task = engine.AddTask(job.SourceFile);
-  EXPECT_EQ(task, 0) << engine.LastErrorText();
-  EXPECT_TRUE(engine.SetOutputFile(task, output, options)) << engine.LastErrorText();
-  engine.StartTask(1);
-  EXPECT_TRUE(test::PumpUntil([&] { return ended.load(); }, 120000));
-  EXPECT_TRUE(finished);
-  return test::DecodeVideo(output);
-}
 
 struct Area {
   int left, top, right, bottom;  // right and bottom exclusive
@@ -120,7 +90,7 @@ TEST_F(WaterMarkDialogTest, TheOutputShowsWhatTheDialogShowed) {
   EXPECT_EQ(job.Layers[1].ImageLeft, 580);
 
   test::ScratchDir folder;
-  const auto frames = Convert(job, folder.File("edited.mkv"));
+  const auto frames = test::ConvertWithEffects(job, job.SourceFile, folder.File("edited.mkv"));
   ASSERT_FALSE(frames.empty());
   const test::DecodedFrame* match = nullptr;
   for (const auto& f : frames)
