@@ -6,6 +6,7 @@
 
 #include "app/FolderRules.h"
 #include "app/Messages.h"
+#include "batch/BatchForecastJob.h"
 #include "batch/DestinationName.h"
 #include "batch/FormatSections.h"
 #include "batch/JobListKeeper.h"
@@ -37,12 +38,6 @@ OutputExpectation ExpectationOf(const SourceFacts& facts, const TlvFilesRecord& 
   if (std::sscanf(output.FrameSize.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0) e.Width = w, e.Height = h;
   e.DurationUs = ExpectedOutputDuration(facts.DurationUs, job.TrimStart, job.TrimDuration);
   return e;
-}
-
-// The work of a media second grows with the picture: decoding, scaling, encoding.
-double WorkWeight(const SourcePicture& picture, const OutputExpectation& e) {
-  const double pixels = std::max(double(picture.Width) * picture.Height, double(e.Width) * e.Height);
-  return e.NeedsVideo ? pixels / 1e6 + 0.1 : 1.0;
 }
 
 std::string Joined(const std::vector<std::string>& texts) {
@@ -179,7 +174,7 @@ void BatchController::ClearRun() {
   resultOfTask_.clear();
   taskStart_.clear();
   expected_.clear();
-  workWeight_.clear();
+  forecastJobs_.clear();
 }
 
 bool BatchController::Start() {
@@ -214,6 +209,9 @@ void BatchController::AddPlannedTask(const PlannedJob& job) {
     result.Failed = true;
     result.Message = job.Runs() ? engine_.LastErrorText() : Joined(job.Problems);
     result.Verdict = {JobOutcome::Failed, {}, result.Message, -1};
+    // The row shows and keeps that it failed, like a job that failed converting.
+    jobs_.SetProgress(job.Row, ProgressCellText(result.Verdict));
+    if (OnJobOutcome) OnJobOutcome(job.Row, result.Verdict, std::string());
     results_.push_back(std::move(result));
     return;
   }
@@ -222,11 +220,11 @@ void BatchController::AddPlannedTask(const PlannedJob& job) {
     // keep the reason the output could not be opened.
     result.Message = engine_.LastErrorText();
   }
-  // What the output's check expects, and the forecast's weight of the job.
+  // What the output's check expects, and what the forecast knows of the job.
   const SourceFacts& facts = jobs_.Facts(job.Row);
-  if (static_cast<int>(expected_.size()) <= task) expected_.resize(task + 1), workWeight_.resize(task + 1, 1.0);
+  if (static_cast<int>(expected_.size()) <= task) expected_.resize(task + 1), forecastJobs_.resize(task + 1);
   expected_[task] = ExpectationOf(facts, jobs_.Record(job.Row), job.Output, plan_.FormatCode);
-  workWeight_[task] = WorkWeight(facts.Picture, expected_[task]);
+  forecastJobs_[task] = ForecastJobOf(plan_.FormatCode, facts, job.Output, expected_[task]);
   result.TaskIndex = task;
   result.Started = true;
   if (static_cast<int>(taskRows_.size()) <= task) taskRows_.resize(task + 1, -1);
@@ -245,10 +243,9 @@ void BatchController::Begin(BatchProgressView& view, int tasksAtOnce) {
   terminationsHandled_ = 0;
   view.BatchStarted(TaskCount());
   const int atOnce = std::max(tasksAtOnce, 1);
-  std::vector<ForecastJob> forecastJobs(TaskCount());
-  for (int k = 0; k < TaskCount() && k < static_cast<int>(expected_.size()); ++k)
-    forecastJobs[k] = {CurrentFormatCode(), expected_[k].DurationUs, workWeight_[k]};
-  forecast_.Begin(std::move(forecastJobs), atOnce);
+  std::vector<ForecastJob> forecastJobs = forecastJobs_;
+  forecastJobs.resize(TaskCount());
+  forecast_.Begin(std::move(forecastJobs));
   // Every task's output file exists from now on: a crash leaves them marked.
   for (const BatchJobResult& r : results_)
     if (r.Started && OnJobOutcome) OnJobOutcome(r.Row, {JobOutcome::Converting, {}, "", -1}, r.DestFile);
@@ -338,8 +335,11 @@ void BatchController::QueueTermination(const TTerminateInfo& info) {
   // A finished task's output is checked here, on the engine's delivery thread,
   // so the windows stay responsive while it is read.
   JobVerdict verdict;
-  if (info.TaskIndex >= 0 && info.Finished && info.TaskIndex < static_cast<int>(expected_.size()))
-    verdict = VerifyOutput(expected_[info.TaskIndex]);
+  if (info.TaskIndex >= 0 && info.Finished && info.TaskIndex < static_cast<int>(expected_.size())) {
+    OutputExpectation expected = expected_[info.TaskIndex];
+    expected.SkippedSourcePackets = info.DamagedPackets;
+    verdict = VerifyOutput(expected);
+  }
   {
     std::lock_guard<std::mutex> guard(pendingLock_);
     pending_.emplace_back(info, verdict);

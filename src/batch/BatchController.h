@@ -86,7 +86,7 @@ class BatchController {
   // The plan of the last Start.
   const BatchPlan& Plan() const { return plan_; }
   // The progress window is shown: converts the task list, at most tasksAtOnce at
-  // a time (the application uses 1).
+  // a time (the application: its "jobs" preference).
   void Begin(BatchProgressView& view, int tasksAtOnce = 1);
   // The forecast of the running batch (time left, output sizes).
   const BatchForecast& Forecast() const { return forecast_; }
@@ -142,7 +142,7 @@ class BatchController {
   // What each task's output must be; written by Start, read by the delivery
   // threads that check the outputs while the batch runs.
   std::vector<OutputExpectation> expected_;
-  std::vector<double> workWeight_;  // the forecast's weight of each task's media seconds
+  std::vector<ForecastJob> forecastJobs_;  // what the forecast knows of each task
   BatchForecast forecast_;
   BatchProgressView* view_ = nullptr;
   bool running_ = false;

@@ -2,28 +2,56 @@
 
 #include <algorithm>
 #include <functional>
-#include <queue>
 
 namespace quadrel {
 namespace {
 
 double SecondsOf(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// What a picture costs besides its pixels (reading, converting and writing it),
+// in megapixels; and what a second of sound costs, in the same unit. Fitted to
+// mixed batches of 240p to 720p clips with and without sound.
+constexpr double kPictureCost = 0.04;
+constexpr double kSoundSecondCost = 0.5;
+// Seconds of work the format's speed counts for in a running job's own speed,
+// so that its first few reports do not swing the forecast.
+constexpr double kFormatSpeedWeight = 1.0;
+// Where a job's bytes start to count (the header and the encoder's first burst
+// come before), and how much media past it shows its bytes per media second, and
+// whether it keeps to its bit rates.
+constexpr int64_t kSteadyFromUs = 1000000;
+constexpr double kOwnRateUs = 500000;
+constexpr double kRateCheckUs = 1000000;
+// Bit rates whose output lies this far off are not the encoder's: it ignores them.
+constexpr double kRateTrust = 2.0;
+
+double WorkOfMedia(const ForecastJob& job, double us) { return job.WorkPerSecond() * us / 1e6; }
+
 }  // namespace
+
+double ForecastJob::WorkPerSecond() const {
+  double work = Sound ? kSoundSecondCost : 0;
+  if (Pixels > 0 && FrameRate > 0) work += FrameRate * (static_cast<double>(Pixels) / 1e6 + kPictureCost);
+  return work > 0 ? work : 1;
+}
 
 BatchForecast::BatchForecast(ForecastClock clock) : clock_(std::move(clock)) {}
 
-void BatchForecast::Begin(std::vector<ForecastJob> jobs, int jobsAtOnce) {
+void BatchForecast::Begin(std::vector<ForecastJob> jobs) {
   jobs_.clear();
   for (ForecastJob& j : jobs) jobs_.push_back(Job{std::move(j)});
-  atOnce_ = std::max(1, jobsAtOnce);
   paused_ = false;
+  batchWork_ = {};
+  batchSince_ = clock_();
+  measuring_ = false;
+  measuredFrom_ = {};
 }
 
 void BatchForecast::Start(Job& job) {
   if (job.Now != State::Waiting) return;
   job.Now = State::Running;
   job.Since = clock_();
+  job.StartedAt = BatchWork();
 }
 
 void BatchForecast::JobStarted(int job) {
@@ -35,14 +63,26 @@ void BatchForecast::Progress(int job, int64_t mediaDoneUs, int64_t bytes) {
   Job& j = jobs_[job];
   Start(j);
   if (j.Now != State::Running) return;
+  // The media written went back (the engine counted a stream that had written
+  // nothing yet): what was measured of this job does not hold, measure afresh.
+  if (j.Sampled && mediaDoneUs < j.DoneUs) j.Sampled = j.Steady = false;
   j.DoneUs = std::max<int64_t>(0, j.Info.MediaUs > 0 ? std::min(mediaDoneUs, j.Info.MediaUs) : mediaDoneUs);
   j.Bytes = std::max<int64_t>(0, bytes);
   j.LastWork = WorkOf(j);
+  if (!measuring_) {
+    measuring_ = true;
+    measuredFrom_ = BatchWork();
+  }
   if (!j.Sampled) {
     j.Sampled = true;
     j.FirstDoneUs = j.DoneUs;
     j.FirstBytes = j.Bytes;
     j.FirstWork = j.LastWork;
+  }
+  if (!j.Steady && j.DoneUs >= kSteadyFromUs) {
+    j.Steady = true;
+    j.SteadyDoneUs = j.DoneUs;
+    j.SteadyBytes = j.Bytes;
   }
 }
 
@@ -61,6 +101,7 @@ void BatchForecast::Pause() {
   const auto now = clock_();
   for (Job& j : jobs_)
     if (j.Now == State::Running) j.Work += now - j.Since;
+  batchWork_ += now - batchSince_;
   paused_ = true;
 }
 
@@ -69,79 +110,167 @@ void BatchForecast::Resume() {
   const auto now = clock_();
   for (Job& j : jobs_)
     if (j.Now == State::Running) j.Since = now;
+  batchSince_ = now;
   paused_ = false;
 }
 
-std::chrono::steady_clock::duration BatchForecast::WorkOf(const Job& job) const {
+BatchForecast::Duration BatchForecast::BatchWork() const {
+  return paused_ ? batchWork_ : batchWork_ + (clock_() - batchSince_);
+}
+
+BatchForecast::Duration BatchForecast::WorkOf(const Job& job) const {
   if (job.Now == State::Running && !paused_) return job.Work + (clock_() - job.Since);
   return job.Work;
 }
 
-namespace {
-
-// Weighted media and work from each job's first progress to its latest (so a
-// job whose next report is still due does not seem to stand still), or, while
-// no job has moved on from its first progress, from each job's start.
-template <typename Jobs, typename Take>
-double SpeedOver(const Jobs& jobs, const Take& take) {
-  double media = 0, work = 0, wholeMedia = 0, wholeWork = 0;
-  for (const auto& j : jobs) {
-    if (!take(j) || !j.Sampled) continue;
-    const double total = SecondsOf(j.LastWork);
-    media += j.Info.Weight * (j.DoneUs - j.FirstDoneUs) / 1e6;
-    work += total - SecondsOf(j.FirstWork);
-    wholeMedia += j.Info.Weight * j.DoneUs / 1e6;
-    wholeWork += total;
-  }
-  if (work > 0 && media > 0) return media / work;
-  return wholeWork > 0 && wholeMedia > 0 ? wholeMedia / wholeWork : 0;
+BatchForecast::Span BatchForecast::SpanOf(const Job& j) {
+  // From the first report to the latest, so that the job's start is left out and
+  // a job whose next report is still due does not seem to stand still. A job
+  // that ended before its first report counts whole.
+  if (j.Sampled)
+    return {WorkOfMedia(j.Info, static_cast<double>(j.DoneUs - j.FirstDoneUs)), SecondsOf(j.LastWork - j.FirstWork),
+            static_cast<double>(j.DoneUs - j.FirstDoneUs), static_cast<double>(j.Bytes - j.FirstBytes)};
+  if (j.Now == State::Ended)
+    return {WorkOfMedia(j.Info, static_cast<double>(j.DoneUs)), SecondsOf(j.LastWork), static_cast<double>(j.DoneUs),
+            static_cast<double>(j.Bytes)};
+  return {};
 }
 
-}  // namespace
+BatchForecast::Span BatchForecast::SteadySpanOf(const Job& j) {
+  if (!j.Steady) return {};
+  return {0, 0, static_cast<double>(j.DoneUs - j.SteadyDoneUs), static_cast<double>(j.Bytes - j.SteadyBytes)};
+}
+
+template <typename Take>
+BatchForecast::Span BatchForecast::SpanOver(const Take& take) const {
+  Span all;
+  for (const Job& j : jobs_) {
+    if (!take(j)) continue;
+    const Span s = SpanOf(j);
+    all.Work += s.Work, all.Seconds += s.Seconds, all.MediaUs += s.MediaUs, all.Bytes += s.Bytes;
+  }
+  return all;
+}
 
 double BatchForecast::Speed(int formatCode) const {
-  return SpeedOver(jobs_, [formatCode](const auto& j) { return j.Info.FormatCode == formatCode; });
+  const Span s = SpanOver([formatCode](const Job& j) { return j.Info.FormatCode == formatCode; });
+  return s.Seconds > 0 && s.Work > 0 ? s.Work / s.Seconds : 0;
 }
 
-double BatchForecast::SpeedOf(int formatCode) const {
+double BatchForecast::FormatSpeed(int formatCode) const {
   if (const double own = Speed(formatCode); own > 0) return own;
-  return SpeedOver(jobs_, [](const auto&) { return true; });
+  const Span s = SpanOver([](const Job&) { return true; });
+  return s.Seconds > 0 && s.Work > 0 ? s.Work / s.Seconds : 0;
+}
+
+double BatchForecast::JobSpeed(const Job& j) const {
+  const double format = FormatSpeed(j.Info.FormatCode);
+  if (format <= 0 || !j.Sampled) return format;
+  const Span own = SpanOf(j);
+  return (own.Work + format * kFormatSpeedWeight) / (own.Seconds + kFormatSpeedWeight);
 }
 
 double BatchForecast::AverageStart() const {
+  // A job's start: the work of its first report less what that report converted.
   double sum = 0;
   int n = 0;
-  for (const Job& j : jobs_)
-    if (j.Sampled) sum += SecondsOf(j.FirstWork), ++n;
+  for (const Job& j : jobs_) {
+    if (!j.Sampled) continue;
+    const double speed = FormatSpeed(j.Info.FormatCode);
+    if (speed <= 0) continue;
+    sum += std::max(0.0, SecondsOf(j.FirstWork) - WorkOfMedia(j.Info, static_cast<double>(j.FirstDoneUs)) / speed);
+    ++n;
+  }
   return n > 0 ? sum / n : 0;
 }
 
 int64_t BatchForecast::RemainingMs() const {
-  // Seconds of work each unfinished job still needs, then laid out over the
-  // slots as the engine will run them: running jobs first, then the rest in order.
-  std::priority_queue<double, std::vector<double>, std::greater<>> slots;
-  std::vector<double> waiting;
+  if (!measuring_) return -1;
+  // In seconds of one job's work at its format's speed: what the batch did since
+  // its first report, and what is left.
+  double done = 0, left = 0;
+  bool startMeasured = false;
+  bool unmeasured = false;  // a job that started first has no speed of its own yet
+  int waiting = 0;
   for (const Job& j : jobs_) {
-    if (j.Now == State::Ended) continue;
-    if (j.Info.MediaUs <= 0) return -1;
-    const double speed = SpeedOf(j.Info.FormatCode);
+    if (j.Now != State::Ended && j.Info.MediaUs <= 0) return -1;
+    const double speed = FormatSpeed(j.Info.FormatCode);
     if (speed <= 0) return -1;
-    double need = j.Info.Weight * (j.Info.MediaUs - j.DoneUs) / 1e6 / speed;
-    if (!j.Sampled) need += std::max(0.0, AverageStart() - (j.Now == State::Running ? SecondsOf(WorkOf(j)) : 0.0));
-    (j.Now == State::Running ? slots.push(need) : waiting.push_back(need));
+    if (j.Now == State::Waiting) {
+      left += WorkOfMedia(j.Info, static_cast<double>(j.Info.MediaUs)) / speed;
+      ++waiting;
+      continue;
+    }
+    // A job that started after the first report counts whole, its start with
+    // it; one already running then counts from its own first report.
+    const bool whole = j.StartedAt >= measuredFrom_;
+    startMeasured = startMeasured || whole;
+    unmeasured = unmeasured || (!whole && j.Now == State::Running && (!j.Sampled || j.LastWork == j.FirstWork));
+    double work = whole        ? WorkOfMedia(j.Info, static_cast<double>(j.DoneUs))
+                  : j.Sampled ? WorkOfMedia(j.Info, static_cast<double>(j.DoneUs - j.FirstDoneUs))
+                              : 0;
+    double rest = j.Now == State::Ended ? 0 : WorkOfMedia(j.Info, static_cast<double>(j.Info.MediaUs - j.DoneUs));
+    if (j.Now == State::Running && j.Sampled) {
+      // What it converted since its latest report, at its own speed.
+      const double since = std::min(rest, JobSpeed(j) * SecondsOf(WorkOf(j) - j.LastWork));
+      work += since;
+      rest -= since;
+    }
+    done += work / speed;
+    left += rest / speed;
   }
-  while (static_cast<int>(slots.size()) < atOnce_) slots.push(0);
-  double end = 0;
-  for (double need : waiting) {
-    const double free = slots.top();
-    slots.pop();
-    slots.push(free + need);
+  // The batch's pace is not known while one of the jobs that started first has
+  // not yet gone on from its first report.
+  if (!startMeasured && unmeasured) return -1;
+  // Until then the waiting jobs' starts are those of the jobs that started
+  // first, which started side by side and so shared the machine.
+  const int started = static_cast<int>(jobs_.size()) - waiting;
+  if (!startMeasured && started > 0) left += waiting * AverageStart() / started;
+  const double measured = SecondsOf(BatchWork() - measuredFrom_);
+  if (measured <= 0 || done <= 0) return -1;
+  const double jobsAtOnce = done / measured;  // may pass the slots: a job alone may use more of the machine
+  return static_cast<int64_t>(left / jobsAtOnce * 1000 + 0.5);
+}
+
+double BatchForecast::BytesPerSecondOf(const Job& j) const {
+  if (j.Info.BytesPerSecond > 0) {
+    // The settings' bit rates, scaled by what this format's jobs wrote against
+    // theirs (the container's share, the encoder's own leeway).
+    double written = 0, promised = 0;
+    for (const Job& other : jobs_) {
+      if (other.Info.FormatCode != j.Info.FormatCode || other.Info.BytesPerSecond <= 0) continue;
+      const Span s = SteadySpanOf(other);
+      if (s.MediaUs < kRateCheckUs) continue;
+      written += s.Bytes;
+      promised += other.Info.BytesPerSecond * s.MediaUs / 1e6;
+    }
+    const double scale = promised > 0 ? written / promised : 1.0;
+    if (scale >= 1 / kRateTrust && scale <= kRateTrust) return j.Info.BytesPerSecond * scale;
   }
-  while (!slots.empty()) {
-    end = std::max(end, slots.top());
-    slots.pop();
+  // No bit rates to go by: the bytes per media second measured, the job's own
+  // once it has gone far enough, else its format's, else all it wrote so far.
+  if (const Span own = SteadySpanOf(j); own.MediaUs >= kOwnRateUs) return own.Bytes / own.MediaUs * 1e6;
+  Span format;
+  for (const Job& other : jobs_) {
+    if (other.Info.FormatCode != j.Info.FormatCode) continue;
+    const Span s = SteadySpanOf(other);
+    format.MediaUs += s.MediaUs, format.Bytes += s.Bytes;
   }
-  return static_cast<int64_t>(end * 1000 + 0.5);
+  if (format.MediaUs >= kOwnRateUs) return format.Bytes / format.MediaUs * 1e6;
+  return j.DoneUs > 0 ? static_cast<double>(j.Bytes) / static_cast<double>(j.DoneUs) * 1e6 : 0;
+}
+
+double BatchForecast::HeaderBytes(int formatCode) const {
+  // What this format's outputs hold beyond their media at their rate: the
+  // header, the encoder's first burst, the index at the end.
+  double sum = 0;
+  int n = 0;
+  for (const Job& j : jobs_) {
+    if (j.Info.FormatCode != formatCode || j.DoneUs <= 0) continue;
+    sum += std::max(0.0, static_cast<double>(j.Bytes) - BytesPerSecondOf(j) * static_cast<double>(j.DoneUs) / 1e6);
+    ++n;
+  }
+  return n > 0 ? sum / n : 0;
 }
 
 int64_t BatchForecast::ForecastBytes(int job) const {
@@ -149,21 +278,11 @@ int64_t BatchForecast::ForecastBytes(int job) const {
   const Job& j = jobs_[job];
   if (j.Now == State::Ended) return j.Bytes;
   if (j.Info.MediaUs <= 0) return -1;
-  // What is written, and the rest at the bytes per media second since the first
-  // progress (the header and the first burst of the muxer counted once).
-  constexpr int64_t kEnoughUs = 500000;
-  if (j.Sampled && j.DoneUs - j.FirstDoneUs >= kEnoughUs)
-    return j.Bytes + static_cast<int64_t>(static_cast<double>(j.Bytes - j.FirstBytes) / (j.DoneUs - j.FirstDoneUs) *
-                                          (j.Info.MediaUs - j.DoneUs));
-  if (j.DoneUs > 0 && j.Bytes > 0) return static_cast<int64_t>(static_cast<double>(j.Bytes) * j.Info.MediaUs / j.DoneUs);
-  // Not started: the bytes per media second of this format so far.
-  double bytes = 0, media = 0;
-  for (const Job& other : jobs_) {
-    if (other.Info.FormatCode != j.Info.FormatCode || other.DoneUs <= 0) continue;
-    bytes += static_cast<double>(other.Bytes);
-    media += static_cast<double>(other.DoneUs);
-  }
-  return media > 0 ? static_cast<int64_t>(bytes / media * j.Info.MediaUs) : -1;
+  const double rate = BytesPerSecondOf(j);
+  if (rate <= 0) return -1;
+  const double left = rate * static_cast<double>(j.Info.MediaUs - j.DoneUs) / 1e6;
+  if (j.DoneUs > 0 || j.Bytes > 0) return static_cast<int64_t>(static_cast<double>(j.Bytes) + left);
+  return static_cast<int64_t>(HeaderBytes(j.Info.FormatCode) + left);
 }
 
 }  // namespace quadrel

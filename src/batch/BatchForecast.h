@@ -1,13 +1,27 @@
 #pragma once
 // The forecast of a running batch: the time left for the whole batch and the
-// size of each output. Speed is measured as media seconds converted per second
-// of work, per format, each media second weighted by the job's picture size
-// (a 1080p second is more work than a 360p one). A job's start (opening, the
-// first pictures, the header) is measured apart: speed and bytes per media
-// second count from each job's first progress on, and waiting jobs get the
-// average start. Paused time is no work, so a pause neither shortens nor
-// lengthens the forecast. The clock is injected so tests can drive it. Main
-// thread only.
+// size of each output.
+//
+// Time: each job's work is estimated from its facts (pixels per second times
+// seconds, plus its sound seconds), so a 1080p minute weighs more than a 360p
+// one. A format's speed is that work done per second of a job's work, measured
+// from each job's first progress report to its latest (a job's start — opening,
+// the first pictures, the header — is left out); a format not seen yet goes by
+// the others. The jobs running side by side share the machine: how many jobs'
+// worth of work the batch does per second is measured from the batch's first
+// report on (jobs that started since count whole, their starts included; a job
+// that runs alone may run faster), and the work left is divided by it. A running
+// job has gone on since its latest report at its own speed. Until a job has
+// started within what was measured, the jobs still waiting get the first jobs'
+// average start on top (shared among them: they started side by side). Paused time is no work: a pause neither shortens nor lengthens the
+// forecast.
+//
+// Size: what is written so far plus the rest of the media at the job's bit rates
+// (video + sound, as the settings give them, corrected by what this format's
+// jobs really wrote), or, where the settings give none, at the bytes per media
+// second measured so far.
+//
+// The clock is injected so tests can drive it. Main thread only.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -17,18 +31,28 @@ namespace quadrel {
 
 using ForecastClock = std::function<std::chrono::steady_clock::time_point()>;
 
+// What the forecast knows of a job before it runs.
 struct ForecastJob {
   int FormatCode = 0;
-  int64_t MediaUs = -1;  // the output's expected length; 0 or less: unknown
-  double Weight = 1;     // work per media second, relative to the other jobs
+  int64_t MediaUs = -1;        // the output's expected length; 0 or less: unknown
+  int64_t Pixels = 0;          // of one output picture (the larger of source and output); 0: no pictures
+  double FrameRate = 0;        // pictures per second
+  bool Sound = false;          // the output has sound
+  double BytesPerSecond = 0;   // video + sound bit rates of the settings, in bytes; 0: not given
+
+  // Work per media second, relative to the other jobs: the megapixels of its
+  // pictures, a small cost of each picture, and one for the sound; 1 when
+  // nothing is known.
+  double WorkPerSecond() const;
 };
 
 class BatchForecast {
  public:
   explicit BatchForecast(ForecastClock clock = [] { return std::chrono::steady_clock::now(); });
 
-  // A new batch: its jobs in the order they start, and how many run at once.
-  void Begin(std::vector<ForecastJob> jobs, int jobsAtOnce);
+  // A new batch: its jobs in the order they start. How many run at once is
+  // measured, not assumed: jobs side by side share the machine.
+  void Begin(std::vector<ForecastJob> jobs);
   void JobStarted(int job);
   // Progress of a running job: media written so far and bytes written. A job's
   // first progress also counts as its start.
@@ -39,37 +63,63 @@ class BatchForecast {
   void Resume();
   bool Paused() const { return paused_; }
 
-  // Milliseconds of the whole batch left; -1 while there is no speed to go by
-  // or a job's length is unknown.
+  // Milliseconds of the whole batch left; -1 while one of the jobs that started
+  // first has not gone on from its first report (the first report alone mixes a
+  // job's start with its work) or a job's length is unknown.
   int64_t RemainingMs() const;
   // The forecast size of a job's output in bytes; -1 when there is nothing to go by.
   int64_t ForecastBytes(int job) const;
-  // Weighted media seconds per second of work for a format; 0 while unmeasured.
+  // Work per second of work for a format (see ForecastJob::WorkPerSecond); 0 while unmeasured.
   double Speed(int formatCode) const;
 
  private:
+  using Duration = std::chrono::steady_clock::duration;
   enum class State { Waiting, Running, Ended };
   struct Job {
     ForecastJob Info;
     State Now = State::Waiting;
     int64_t DoneUs = 0;
     int64_t Bytes = 0;
-    std::chrono::steady_clock::duration Work{};                 // while running and not paused
-    std::chrono::steady_clock::time_point Since{};              // start of the current stretch of work
+    Duration Work{};                            // while running and not paused
+    Duration StartedAt{};                       // the batch's work when the job started
+    std::chrono::steady_clock::time_point Since{};  // start of the current stretch of work
     bool Sampled = false;  // the first progress has come: the fields below hold it
     int64_t FirstDoneUs = 0;
     int64_t FirstBytes = 0;
-    std::chrono::steady_clock::duration FirstWork{};  // the job's start
-    std::chrono::steady_clock::duration LastWork{};   // at the latest progress
+    Duration FirstWork{};  // the job's start
+    Duration LastWork{};   // at the latest progress (or the end)
+    // The first report a second or more into the media: bytes count from there,
+    // past the header and the encoder's first burst.
+    bool Steady = false;
+    int64_t SteadyDoneUs = 0;
+    int64_t SteadyBytes = 0;
   };
+  // Measured from the first report to the latest, summed over the jobs taken.
+  struct Span {
+    double Work = 0;     // work units done
+    double Seconds = 0;  // seconds of work
+    double MediaUs = 0;
+    double Bytes = 0;
+  };
+  template <typename Take>
+  Span SpanOver(const Take& take) const;
+  static Span SpanOf(const Job& job);
+  static Span SteadySpanOf(const Job& job);
+  double FormatSpeed(int formatCode) const;  // falls back to every format's
+  double JobSpeed(const Job& job) const;
   double AverageStart() const;
-  std::chrono::steady_clock::duration WorkOf(const Job& job) const;
-  double SpeedOf(int formatCode) const;  // falls back to every format's
+  double BytesPerSecondOf(const Job& job) const;
+  double HeaderBytes(int formatCode) const;
+  Duration WorkOf(const Job& job) const;
+  Duration BatchWork() const;
   void Start(Job& job);
 
   ForecastClock clock_;
   std::vector<Job> jobs_;
-  int atOnce_ = 1;
+  Duration batchWork_{};  // since Begin, pauses left out
+  std::chrono::steady_clock::time_point batchSince_{};
+  bool measuring_ = false;  // a report has come: the batch's work counts from measuredFrom_
+  Duration measuredFrom_{};
   bool paused_ = false;
 };
 

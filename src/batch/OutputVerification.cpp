@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 
+#include "batch/ReasonInPlainWords.h"
 #include "engine/support/AVHandles.h"
 #include "engine/support/CodecLock.h"
 #include "engine/support/UnicodeProtocol.h"
@@ -237,7 +238,7 @@ std::string VerdictText(const JobVerdict& verdict) {
     text += ": ";
     for (std::size_t i = 0; i < verdict.Warnings.size(); ++i) text += (i ? "; " : "") + verdict.Warnings[i];
   } else if (!verdict.Reason.empty()) {
-    text += ": " + verdict.Reason;
+    text += ": " + ReasonInPlainWords(verdict.Reason);
   }
   return text;
 }

@@ -32,6 +32,8 @@ SourceFacts ReadSourceFacts(TCustomAVProbe& probe) {
     picture.Width = video.Width;
     picture.Height = video.Height;
     picture.VideoBitRate = std::max(video.BitRate, 0);
+    if (video.FrameRateNum > 0 && video.FrameRateDen > 0)
+      picture.FrameRate = static_cast<double>(video.FrameRateNum) / video.FrameRateDen;
     const int index = probe.FirstVideoStream();
     if (index >= 0 && index < static_cast<int>(context->nb_streams)) {
       AVRational sar = av_guess_sample_aspect_ratio(context, context->streams[index], nullptr);

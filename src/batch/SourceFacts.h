@@ -17,6 +17,7 @@ struct SourcePicture {
   // The shape of one pixel on screen (width : height); 1:1 when the file does not say.
   int PixelAspectNum = 1;
   int PixelAspectDen = 1;
+  double FrameRate = 0;  // pictures per second; 0 when the file does not say
 
   // The width the picture has on screen with square pixels, made even.
   int DisplayWidth() const;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "batch/BatchProgress.h"
+#include "batch/ReasonInPlainWords.h"
 
 namespace quadrel::cli {
 
@@ -15,10 +16,6 @@ inline constexpr const char* kCannotOpenText = "cannot open the source: ";
 
 // The terminal's width in columns (COLUMNS, then the terminal itself; 100 otherwise).
 std::size_t TerminalColumns(int fd);
-
-// The engine's reason for a failure in the user's words: what went wrong and
-// what to do. A text it does not know comes back unchanged.
-std::string ReasonInPlainWords(const std::string& engineText);
 
 // "FILE: reason" with the path written once (the engine's reasons often begin with it).
 std::string FileAndReason(const std::string& file, const std::string& reason);

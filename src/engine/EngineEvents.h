@@ -46,6 +46,7 @@ struct TTerminateInfo {
   bool Finished = false;  // reached its end without a stop request and without an error
   bool Exception = false; // ended by an error
   std::string ExceptionMsg;
+  int32_t DamagedPackets = 0;  // source packets skipped or decoded with damage (read or decoding errors)
 };
 
 }  // namespace quadrel

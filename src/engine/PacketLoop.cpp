@@ -18,6 +18,9 @@
 namespace quadrel {
 namespace {
 
+// Read errors a task reads on past before it takes the input as ended.
+constexpr int kMaxReadErrors = 1000;
+
 // The input of the output stream that lags most (or, with "isync", of the smallest
 // input time); -1 when none can be read or a frame limit was reached.
 int ChooseInput(const TaskState& state) {
@@ -140,6 +143,7 @@ bool DecodeFrames(TCustomFFmpeg& task, InputStream& in, const AVPacket* packet) 
       break;
     }
     if (task.OnPauseCheck) task.OnPauseCheck();
+    in.decodedOnce = true;
     const int64_t ts = frame->best_effort_timestamp;
     const int64_t pts = ts == AV_NOPTS_VALUE ? in.nextPts : av_rescale_q(ts, in.stream->time_base, AV_TIME_BASE_Q);
     in.pts = pts == kTimeNotSet ? in.pts : pts;
@@ -149,6 +153,8 @@ bool DecodeFrames(TCustomFFmpeg& task, InputStream& in, const AVPacket* packet) 
       av_frame_unref(frame);
       continue;
     }
+    // A picture or sound the decoder could only conceal: its packet was damaged.
+    if (frame->decode_error_flags || (frame->flags & AV_FRAME_FLAG_CORRUPT)) ++state.figures.damagedPackets;
     {
       const FrameUnref done(frame);
       if (dec->codec_type == AVMEDIA_TYPE_VIDEO) {
@@ -255,6 +261,7 @@ void RunPacketLoop(TCustomFFmpeg& task) {
   state.figures.runStart = state.figures.lastProgress = std::chrono::steady_clock::now();
   for (InputFile& input : state.inputs) input.noPacket = false;
   PacketPtr packet = MakePacket();
+  int readErrors = 0;  // read errors read on past (a damaged stretch of a source)
   while (!task.StopRequested()) {
     if (task.OnPauseCheck) task.OnPauseCheck();
     if (task.StopRequested()) break;
@@ -271,9 +278,19 @@ void RunPacketLoop(TCustomFFmpeg& task) {
         avio_tell(state.outputs[0]->context->pb) > state.limitFileSize)
       break;
     InputFile& input = state.inputs[fileIndex];
+    AVIOContext* io = input.context->pb;
+    const int64_t readFrom = io ? avio_tell(io) : -1;
     const int read = av_read_frame(input.context.get(), packet.get());
     if (read == AVERROR(EAGAIN)) {
       input.noPacket = true;
+      continue;
+    }
+    // A stretch the demuxer could not read: read on past it while the file goes
+    // on and the reading moves forward; the skipped data counts as damage.
+    if (read < 0 && read != AVERROR_EOF && read != AVERROR_EXIT && io && !avio_feof(io) &&
+        avio_tell(io) > readFrom && readErrors < kMaxReadErrors) {
+      ++readErrors;
+      ++state.figures.damagedPackets;
       continue;
     }
     if (read < 0) {
@@ -304,6 +321,8 @@ void RunPacketLoop(TCustomFFmpeg& task) {
       processed = ProcessPacket(task, in, packet.get());
     }
     if (!processed) {
+      // A seek lands inside a frame: the stream's first packets may not decode.
+      if (in.decodedOnce || input.seekStart == kTimeNotSet) ++state.figures.damagedPackets;
       const std::string message = Printf("Error while decoding stream #%d.%d (%s)", in.fileIndex, in.streamIndex,
                                          MediaTypeName(in.stream->codecpar->codec_type).c_str());
       if (settings.exitOnError) throw FFmpegException(message);

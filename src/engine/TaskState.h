@@ -46,6 +46,7 @@ struct InputStream {
   bool atStart = true;           // until the first audio drift correction
   bool pastRecordingTime = false;
   bool flushed = false;
+  bool decodedOnce = false;      // a frame came out (errors before one, after a seek, are no damage)
   int multipleFramesLogged = 0;
   float quality = 0;             // of the last decoded picture
   std::chrono::steady_clock::time_point wallStart{};  // for "re"
@@ -158,6 +159,7 @@ struct RunFigures {
   std::chrono::steady_clock::time_point runStart{};
   std::chrono::steady_clock::time_point lastProgress{};
   int64_t totalDuration = -1;    // recording time, else the input's duration; -1 unknown
+  int32_t damagedPackets = 0;    // source packets skipped or decoded with damage
 };
 
 struct TaskState {

@@ -29,8 +29,11 @@ int JobListModel::columnCount(const QModelIndex& parent) const {
 QVariant JobListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= jobs_.Count()) return {};
   switch (role) {
-    case Qt::DisplayRole:
-    case Qt::ToolTipRole: return QString::fromStdString(jobs_.CellText(index.row(), index.column()));
+    case Qt::ToolTipRole:
+      if (index.column() == colProgress && ProgressHint)
+        if (const std::string hint = ProgressHint(index.row()); !hint.empty()) return QString::fromStdString(hint);
+      [[fallthrough]];
+    case Qt::DisplayRole: return QString::fromStdString(jobs_.CellText(index.row(), index.column()));
     case Qt::CheckStateRole:
       if (index.column() == colSource) return jobs_.Checked(index.row()) ? Qt::Checked : Qt::Unchecked;
       return {};

@@ -2,6 +2,8 @@
 // The job list as a table for the view: five columns (none while the list is
 // empty), a check box on each row's first cell, and the cell texts of JobList.
 #include <QAbstractTableModel>
+#include <functional>
+#include <string>
 
 #include "batch/JobList.h"
 
@@ -21,6 +23,9 @@ class JobListModel final : public QAbstractTableModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
   JobList& Jobs() { return jobs_; }
+  // The hint of a row's "Progress" cell (the job's result in words, with its
+  // warnings or reason); while unset or empty, the cell's text.
+  std::function<std::string(int row)> ProgressHint;
 
  signals:
   // The rows were rebuilt (added, removed, cleared).

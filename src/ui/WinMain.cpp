@@ -95,6 +95,7 @@ WinMain::WinMain(QWidget* parent)
   batch_->OnJobOutcome = [this](int row, const JobVerdict& verdict, const std::string& output) {
     keeper_->SetResult(row, verdict, output);
   };
+  jobList_->Model().ProgressHint = [this](int row) { return VerdictText(keeper_->Result(row)); };
   ApplySkin(settings_->SkinIndex());  // any other value keeps the built-in look
   setAcceptDrops(true);
   qApp->installEventFilter(this);

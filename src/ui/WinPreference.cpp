@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include <QSpinBox>
 
 #include "app/FolderRules.h"
+#include "batch/JobsFromCores.h"
 #include "platform/UserProfile.h"
 #include "platform/qt/OpenAddress.h"
 
@@ -74,6 +76,17 @@ WinPreference::WinPreference(SettingsStore& settings, std::function<std::string(
     priority_->addButton(radio, i);
   }
 
+  (new QLabel("Jobs at once:", this))->setGeometry(12, 308, 100, 20);
+  jobs_ = new QComboBox(this);
+  jobs_->setObjectName("cbJobs");
+  jobs_->setGeometry(112, 306, 72, 24);
+  jobs_->addItem(kAutoJobsText);
+  for (int n = 1; n <= kMaxAutoJobs; ++n) jobs_->addItem(QString::number(n));
+  const int cores = MachineCores();
+  jobs_->setToolTip("How many files a batch converts at the same time; auto converts one per core.");
+  auto* jobsNote = new QLabel(QString("(auto: one per core, %1 on this computer)").arg(JobsForCores(cores)), this);
+  jobsNote->setGeometry(192, 308, 278, 20);
+
   default_ = new QPushButton("&Default", this);
   default_->setGeometry(214, 348, 80, 28);
   ok_ = new QPushButton("&Ok", this);
@@ -132,6 +145,11 @@ void WinPreference::showEvent(QShowEvent* event) {
     checked->setChecked(false);
     priority_->setExclusive(true);
   }
+  // A stored value that is neither "auto" nor a number of jobs counts as "auto".
+  QString jobs = QString::fromStdString(StoredJobsText(settings_));
+  if (jobs.isEmpty()) jobs = kAutoJobsText;
+  if (jobs_->findText(jobs) < 0) jobs_->addItem(jobs);  // a number above the list's own
+  jobs_->setCurrentText(jobs);
   QDialog::showEvent(event);
 }
 
@@ -153,6 +171,7 @@ void WinPreference::Default() {
   full_->setChecked(true);
   small_->setChecked(false);
   priority_->button(1)->setChecked(true);
+  jobs_->setCurrentText(kAutoJobsText);
   quality_->setValue(20);
   qualityBar_->setValue(20);
 }
@@ -167,6 +186,7 @@ void WinPreference::Ok() {
   settings_.SetSnapSmallSize(small_->isChecked());
   settings_.SetJpgCmp(quality_->value());  // stored only when above 0
   settings_.SetPriority(PriorityIndex());
+  StoreJobsText(settings_, jobs_->currentText().toStdString());
   accept();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The preferences: the snapshot folder, sizes, formats and JPEG quality, and the
-// work priority of conversions. Reads the settings when shown; OK stores them.
+// The preferences: the snapshot folder, sizes, formats and JPEG quality, the
+// work priority of conversions and how many jobs a batch converts at once
+// ("auto": one per core). Reads the settings when shown; OK stores them.
 #include <QDialog>
 #include <functional>
 #include <string>
@@ -9,6 +10,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -36,6 +38,8 @@ class WinPreference final : public QDialog {
   QSpinBox* Quality() const { return quality_; }
   QSlider* QualityBar() const { return qualityBar_; }
   int PriorityIndex() const;
+  // "auto" or a number of jobs.
+  QComboBox* JobsBox() const { return jobs_; }
   QPushButton* OkButton() const { return ok_; }
   QPushButton* CancelButton() const { return cancel_; }
   QPushButton* DefaultButton() const { return default_; }
@@ -57,6 +61,7 @@ class WinPreference final : public QDialog {
   QSpinBox* quality_ = nullptr;
   QSlider* qualityBar_ = nullptr;
   QButtonGroup* priority_ = nullptr;
+  QComboBox* jobs_ = nullptr;
   QPushButton* default_ = nullptr;
   QPushButton* ok_ = nullptr;
   QPushButton* cancel_ = nullptr;

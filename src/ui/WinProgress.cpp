@@ -8,6 +8,8 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "ui/WinProgressJobs.h"
+
 namespace quadrel {
 
 namespace {
@@ -53,7 +55,7 @@ QString ClockText(int64_t ms) {
 WinProgress::WinProgress(QWidget* parent) : QDialog(parent) {
   setWindowTitle("Converting");
   setModal(true);
-  setFixedSize(420, 460);
+  setFixedSize(kWidth, kHeight);
 
   preview_ = new PreviewBox(this);
   preview_->setGeometry(74, 10, 272, 196);
@@ -71,15 +73,19 @@ WinProgress::WinProgress(QWidget* parent) : QDialog(parent) {
   bar_->setGeometry(16, 356, 388, 18);
   bar_->setRange(0, 100);
 
+  // Every job of the batch: room for five rows, more scroll.
+  jobs_ = new WinProgressJobs(this);
+  jobs_->setGeometry(16, 382, 388, 118);
+
   openFolder_ = new QCheckBox("Open the output folder after conversion", this);
-  openFolder_->setGeometry(16, 380, 388, 20);
+  openFolder_->setGeometry(16, 504, 388, 20);
   shutDown_ = new QCheckBox("Shut down computer after conversion", this);
-  shutDown_->setGeometry(16, 400, 388, 20);
+  shutDown_->setGeometry(16, 524, 388, 20);
 
   snapshot_ = new QToolButton(this);
   snapshot_->setToolTip("capture image");
   snapshot_->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-  snapshot_->setGeometry(16, 428, 28, 24);
+  snapshot_->setGeometry(16, 552, 28, 24);
   connect(snapshot_, &QToolButton::clicked, this, [this] {
     if (OnSnapshot) OnSnapshot();
   });
@@ -89,7 +95,7 @@ WinProgress::WinProgress(QWidget* parent) : QDialog(parent) {
   cancel_ = new QPushButton("Cancel", this);
   int x = 152;
   for (QPushButton* b : {pause_, resume_, cancel_}) {
-    b->setGeometry(x, 426, 80, 26);
+    b->setGeometry(x, 550, 80, 26);
     x += 86;
   }
 
@@ -140,7 +146,7 @@ void WinProgress::Run(BatchController& batch, int jobsAtOnce) {
 }
 
 void WinProgress::showEvent(QShowEvent* event) {
-  setFixedSize(420, 460);
+  setFixedSize(kWidth, kHeight);
   for (auto& [name, label] : values_) label->clear();
   openFolder_->setChecked(true);  // on every showing; the shut-down box keeps its state
   pause_->setEnabled(true);
@@ -166,9 +172,20 @@ void WinProgress::Tick() {
 
 void WinProgress::BatchStarted(int) {
   bar_->setValue(0);
+  followed_ = -1;
+  endedTasks_.clear();
+  jobs_->Reset();
+  // Jobs that could not run have their reason from the start.
+  if (batch_)
+    for (const BatchJobResult& result : batch_->Results())
+      if (!result.Started) jobs_->ShowResult(result);
 }
 
 void WinProgress::ShowProgress(const BatchProgress& p) {
+  if (endedTasks_.count(p.TaskIndex)) return;
+  jobs_->ShowProgress(p);
+  if (followed_ < 0) followed_ = p.TaskIndex;
+  if (p.TaskIndex != followed_) return;
   if (p.Percent >= 0) {
     bar_->setRange(0, 100);
     bar_->setValue(p.Percent);
@@ -195,6 +212,10 @@ void WinProgress::ShowProgress(const BatchProgress& p) {
 }
 
 void WinProgress::JobEnded(const BatchJobResult& result) {
+  endedTasks_.insert(result.TaskIndex);
+  jobs_->ShowResult(result);
+  if (result.TaskIndex != followed_ && followed_ >= 0) return;
+  followed_ = -1;  // the next job to report takes the labels over
   if (!result.Finished) return;
   bar_->setRange(0, 100);
   bar_->setValue(100);

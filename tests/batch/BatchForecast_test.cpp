@@ -1,8 +1,11 @@
 // The batch forecast with a fake clock standing in for time and a fake engine
-// feeding progress: pauses cost nothing, speed and sizes follow what was done.
+// feeding progress: pauses cost nothing, the time left follows each job's work
+// and the jobs running side by side, sizes follow the bit rates or the bytes
+// written.
 #include <gtest/gtest.h>
 
 #include "batch/BatchForecast.h"
+#include "batch/BatchForecastJob.h"
 
 namespace quadrel {
 namespace {
@@ -18,7 +21,7 @@ class Forecast : public testing::Test {
 
 TEST_F(Forecast, PausedTimeIsNotCounted) {
   // Two 20 s jobs one after the other; the fake engine converts 2 media seconds per second.
-  forecast_.Begin({{203, 20000000}, {203, 20000000}}, 1);
+  forecast_.Begin({{203, 20000000}, {203, 20000000}});
   EXPECT_EQ(forecast_.RemainingMs(), -1);
   forecast_.JobStarted(0);
   forecast_.Progress(0, 0, 0);
@@ -48,66 +51,186 @@ TEST_F(Forecast, PausedTimeIsNotCounted) {
   EXPECT_EQ(forecast_.RemainingMs(), 10000);
 }
 
-TEST_F(Forecast, SpeedIsPerFormatAndSlotsRunSideBySide) {
-  // Four jobs, two at once: a fast sound format and a slow video format.
-  forecast_.Begin({{300, 30000000}, {203, 10000000}, {300, 30000000}, {203, 10000000}}, 2);
-  forecast_.JobStarted(0);
-  forecast_.JobStarted(1);
-  forecast_.Progress(0, 0, 0);
-  forecast_.Progress(1, 0, 0);
-  Wait(1s);
-  forecast_.Progress(0, 10000000, 100000);  // 10 media s per second
-  forecast_.Progress(1, 1000000, 500000);   // 1 media s per second
-  EXPECT_DOUBLE_EQ(forecast_.Speed(300), 10.0);
-  EXPECT_DOUBLE_EQ(forecast_.Speed(203), 1.0);
-  // Left: job 0 2 s, job 1 9 s; job 2 (3 s) follows job 0, job 3 (10 s) follows job 2: 2+3+10 = 15 s.
-  EXPECT_EQ(forecast_.RemainingMs(), 15000);
-  // Sizes: from each job's own bytes per media second, and for a job not yet
-  // started from its format's.
-  EXPECT_EQ(forecast_.ForecastBytes(0), 300000);
-  EXPECT_EQ(forecast_.ForecastBytes(1), 5000000);
-  EXPECT_EQ(forecast_.ForecastBytes(2), 300000);
-  EXPECT_EQ(forecast_.ForecastBytes(3), 5000000);
-  forecast_.JobEnded(0, 123, true);
-  EXPECT_EQ(forecast_.ForecastBytes(0), 123);
-}
-
-TEST_F(Forecast, UnknownLengthsAndFormatsWithoutSpeed) {
-  forecast_.Begin({{203, -1}}, 1);
-  forecast_.JobStarted(0);
-  Wait(1s);
-  forecast_.Progress(0, 1000000, 1000);
-  EXPECT_EQ(forecast_.RemainingMs(), -1);
-  EXPECT_EQ(forecast_.ForecastBytes(0), -1);
-  // A format not seen yet goes by the speed of the others.
-  forecast_.Begin({{203, 4000000}, {300, 4000000}}, 1);
-  forecast_.JobStarted(0);
+TEST_F(Forecast, MediaGoingBackMeasuresTheJobAfresh) {
+  // The first reports count one stream alone; then the slower one shows up.
+  forecast_.Begin({{203, 20000000}});
   forecast_.Progress(0, 0, 0);
   Wait(1s);
-  forecast_.Progress(0, 2000000, 1000);
-  EXPECT_EQ(forecast_.RemainingMs(), 3000);
-  EXPECT_EQ(forecast_.ForecastBytes(1), -1);
+  forecast_.Progress(0, 3000000, 1000);
+  Wait(1s);
+  forecast_.Progress(0, 500000, 2000);
+  EXPECT_EQ(forecast_.Speed(203), 0);
+  Wait(1s);
+  forecast_.Progress(0, 2500000, 3000);
+  EXPECT_DOUBLE_EQ(forecast_.Speed(203), 2.0);
 }
 
-TEST_F(Forecast, AJobsStartAndHeaderCountOnceAndBiggerPicturesWeighMore) {
-  // The second job has four times the picture of the first.
-  forecast_.Begin({{204, 10000000, 1.0}, {204, 10000000, 4.0}}, 1);
+// What the fake engine does, step by step: each step waits, then one job starts,
+// reports or ends.
+struct Step {
+  std::chrono::milliseconds Wait;
+  int Job;
+  int64_t MediaUs = 0;  // a report; -1: the job starts; -2: it ends converted
+  int64_t Bytes = 0;
+};
+
+struct Case {
+  const char* Name;
+  std::vector<ForecastJob> Jobs;
+  std::vector<Step> Steps;
+  int64_t RemainingMs;
+  std::vector<int64_t> Sizes;  // each job's forecast at the end of the steps
+};
+
+// Work per media second of the jobs below: pictures of 0.46 and 1.96 megapixels
+// at 10 a second weigh 5 and 20 (each picture 0.04 besides its pixels).
+const ForecastJob kSmall{204, 10000000, 460000, 10};
+const ForecastJob kLarge{204, 10000000, 1960000, 10};
+const ForecastJob kSound{300, 10000000, 0, 0, true};
+
+TEST_F(Forecast, TimeLeftAndSizes) {
+  const std::vector<Case> cases = {
+      {"a job's start is measured apart; a bigger picture is more work",
+       {kSmall, kLarge},
+       // The first report comes after 1 s of work with 1 media second done; the
+       // next second converts 2 more: 10 work a second, so the start took 0.5 s.
+       {{0ms, 0, -1}, {1000ms, 0, 1000000, 100000}, {1000ms, 0, 3000000, 300000}},
+       // 7 s of the small job (35 work), then the start and 10 s of the large one (200 work).
+       3500 + 500 + 20000,
+       // Without bit rates: the bytes per media second past the first second,
+       // and the waiting job that rate and the bytes the running one wrote beyond it.
+       {300000 + 100000 * 7, 0 + 100000 * 10}},
+      {"two jobs side by side do twice the work; a job has gone on since its last report",
+       {kSound, kSound, kSound},
+       {{0ms, 0, -1}, {0ms, 1, -1}, {1000ms, 0, 1000000}, {0ms, 1, 1000000}, {1000ms, 1, 3000000},
+        {500ms, 0, 4000000}},
+       // 2 media seconds a second each: 6 left of job 0, 7 of job 1 less the one
+       // it did since its report, 10 of job 2; two jobs' worth at once, and the
+       // start of 0.5 s the first two took side by side.
+       (3000 + 3000 + 5000 + 500 / 2) / 2,
+       {-1, -1, -1}},
+      {"a job that started since the first report brings its start into the pace",
+       {kSound, kSound},
+       // Job 0 is done in 2 s; job 1 takes 1 s to start, then goes at the same speed.
+       {{0ms, 0, -1}, {0ms, 0, 0}, {2000ms, 0, 10000000}, {0ms, 0, -2}, {0ms, 1, -1}, {1000ms, 1, 0},
+        {1000ms, 1, 5000000}},
+       // 15 media seconds in 4 s: the 5 left take 4/3 s.
+       1333,
+       {0, -1}},
+      {"a format not yet seen goes by the others'",
+       {kSound, {305, 4000000, 0, 0, true}},
+       {{0ms, 0, -1}, {0ms, 0, 0}, {1000ms, 0, 2000000}},
+       4000 + 2000,
+       {-1, -1}},
+      {"a job of unknown length gives no time",
+       {kSound, {300, -1}},
+       {{0ms, 0, -1}, {0ms, 0, 0}, {1000ms, 0, 2000000}},
+       -1,
+       {-1, -1}},
+      {"one report alone gives no speed",
+       {kSound},
+       {{0ms, 0, -1}, {500ms, 0, 1000000, 5000}},
+       -1,
+       {5000 * 10}},
+      {"nor does a batch whose other first job has reported once",
+       {kSound, kSound},
+       {{0ms, 0, -1}, {0ms, 1, -1}, {100ms, 0, 0}, {0ms, 1, 0}, {1000ms, 0, 2000000}},
+       -1,
+       {-1, -1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    now_ = {};
+    forecast_.Begin(c.Jobs);
+    for (const Step& s : c.Steps) {
+      Wait(s.Wait);
+      if (s.MediaUs == -1) forecast_.JobStarted(s.Job);
+      else if (s.MediaUs == -2) forecast_.JobEnded(s.Job, s.Bytes, true);
+      else forecast_.Progress(s.Job, s.MediaUs, s.Bytes);
+    }
+    EXPECT_EQ(forecast_.RemainingMs(), c.RemainingMs);
+    for (int k = 0; k < static_cast<int>(c.Sizes.size()); ++k) EXPECT_EQ(forecast_.ForecastBytes(k), c.Sizes[k]) << k;
+  }
+}
+
+TEST_F(Forecast, SizesFollowTheBitRatesTheEncoderKeeps) {
+  // 100 kB a second by the settings, over 10 s; the second job waits.
+  ForecastJob rated{204, 10000000, 400000, 10, true, 100000};
+  forecast_.Begin({rated, rated});
   forecast_.JobStarted(0);
-  Wait(1s);  // opening and the first pictures
-  forecast_.Progress(0, 0, 200000);  // the header
-  EXPECT_EQ(forecast_.RemainingMs(), -1);
-  Wait(2s);
-  forecast_.Progress(0, 4000000, 600000);
-  EXPECT_DOUBLE_EQ(forecast_.Speed(204), 2.0);
-  // Job 0: 6 media s at 2 per second; job 1: its start, then 10 media s at a quarter of the speed.
-  EXPECT_EQ(forecast_.RemainingMs(), 3000 + 1000 + 20000);
-  EXPECT_EQ(forecast_.ForecastBytes(0), 600000 + 100000 * 6);
-  Wait(3s);
-  forecast_.Progress(0, 10000000, 1200000);
-  forecast_.JobEnded(0, 1200000, true);
-  forecast_.JobStarted(1);
-  Wait(500ms);
-  EXPECT_EQ(forecast_.RemainingMs(), 500 + 20000);
+  EXPECT_EQ(forecast_.ForecastBytes(0), 1000000);
+  forecast_.Progress(0, 0, 50000);  // the header
+  EXPECT_EQ(forecast_.ForecastBytes(0), 50000 + 1000000);
+  forecast_.Progress(0, 500000, 200000);  // the encoder's first burst is not the rate
+  EXPECT_EQ(forecast_.ForecastBytes(0), 200000 + 950000);
+  forecast_.Progress(0, 1000000, 250000);
+  forecast_.Progress(0, 3000000, 470000);  // 10 % over the rate since the burst: the rest too
+  EXPECT_EQ(forecast_.ForecastBytes(0), 470000 + 110000 * 7);
+  // The waiting job: the rate, and what the first wrote beyond it.
+  EXPECT_EQ(forecast_.ForecastBytes(1), 470000 - 110000 * 3 + 110000 * 10);
+  forecast_.JobEnded(0, 1234567, true);
+  EXPECT_EQ(forecast_.ForecastBytes(0), 1234567);
+
+  // An encoder that writes far more than its settings say goes by what it writes.
+  forecast_.Begin({rated});
+  forecast_.Progress(0, 1000000, 500000);
+  forecast_.Progress(0, 3000000, 1500000);
+  EXPECT_EQ(forecast_.ForecastBytes(0), 1500000 + 500000 * 7);
+}
+
+TEST(ForecastJobOf, FactsAndBitRatesOfTheSettings) {
+  SourceFacts facts;
+  facts.DurationUs = 8000000;
+  facts.HasAudio = true;
+  facts.Picture = {true, 640, 360, 900000, 1, 1, 30};
+  TOutputOptions out;
+  out.VideoCodec = "mpeg4";
+  out.AudioCodec = "libmp3lame";
+  out.VideoBitrate = 1000000;
+  out.AudioBitrate = 128000;
+  OutputExpectation expected;
+  expected.NeedsVideo = expected.NeedsSound = true;
+  expected.Width = 1280, expected.Height = 720;
+  expected.DurationUs = 8000000;
+
+  struct Row {
+    const char* Name;
+    std::function<void(TOutputOptions&, OutputExpectation&, SourceFacts&)> Change;
+    int64_t Pixels;
+    double FrameRate;
+    bool Sound;
+    double BytesPerSecond;
+  };
+  const std::vector<Row> rows = {
+      {"video and sound at the settings' rates; the larger picture", [](auto&, auto&, auto&) {}, 1280 * 720, 30,
+       true, (1000000 + 128000) / 8.0},
+      {"the frame rate of the settings", [](auto& o, auto&, auto&) { o.FrameRate = "12.5"; }, 1280 * 720, 12.5, true,
+       (1000000 + 128000) / 8.0},
+      {"a source that does not tell its frame rate", [](auto&, auto&, auto& f) { f.Picture.FrameRate = 0; },
+       1280 * 720, 25, true, (1000000 + 128000) / 8.0},
+      {"a silent source: the video's rate alone", [](auto&, auto& e, auto&) { e.NeedsSound = false; }, 1280 * 720,
+       30, false, 1000000 / 8.0},
+      {"sound only", [](auto&, auto& e, auto&) { e.NeedsVideo = false; }, 0, 0, true, 128000 / 8.0},
+      {"PCM sound keeps no bit rate", [](auto& o, auto&, auto&) { o.AudioCodec = "pcm_s16le"; }, 1280 * 720, 30,
+       true, 0},
+      {"DV keeps no bit rate", [](auto& o, auto&, auto&) { o.VideoCodec = "dvvideo"; }, 1280 * 720, 30, true, 0},
+      {"a source whose bit rate is unknown, taken as it is", [](auto& o, auto&, auto&) { o.VideoBitrate = 0; },
+       1280 * 720, 30, true, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    TOutputOptions o = out;
+    OutputExpectation e = expected;
+    SourceFacts f = facts;
+    row.Change(o, e, f);
+    const ForecastJob job = ForecastJobOf(204, f, o, e);
+    EXPECT_EQ(job.FormatCode, 204);
+    EXPECT_EQ(job.MediaUs, 8000000);
+    EXPECT_EQ(job.Pixels, row.Pixels);
+    EXPECT_DOUBLE_EQ(job.FrameRate, row.FrameRate);
+    EXPECT_EQ(job.Sound, row.Sound);
+    EXPECT_DOUBLE_EQ(job.BytesPerSecond, row.BytesPerSecond);
+  }
 }
 
 }  // namespace

@@ -118,6 +118,10 @@ TEST(VerdictText, NamesEachWarningAndTheReason) {
   EXPECT_EQ(VerdictText({JobOutcome::DoneWithWarnings, {"source without sound", "length off by 1.0 s"}, "", 1}),
             "done with warnings: source without sound; length off by 1.0 s");
   EXPECT_EQ(VerdictText({JobOutcome::Failed, {}, "the output has no sound", -1}), "failed: the output has no sound");
+  // an engine's text reaches the window and the job list in the user's words
+  EXPECT_EQ(VerdictText({JobOutcome::Failed, {}, "Output file #0 does not contain any stream", -1}).rfind(
+                "failed: the output would hold nothing", 0),
+            0u);
   for (JobOutcome o : {JobOutcome::None, JobOutcome::Converting, JobOutcome::Done, JobOutcome::DoneWithWarnings,
                        JobOutcome::Failed, JobOutcome::Stopped, JobOutcome::Interrupted})
     EXPECT_EQ(OutcomeFromName(OutcomeName(o)), o);

@@ -42,6 +42,10 @@ cp clip_mpeg4_mp3.avi "clip ünïcødé 日本.avi"
 head -c 3000 clip_h264_aac.mp4 > truncated.mp4
 head -c 260000 clip_mpeg4_mp3.avi > truncated_tail.avi
 printf 'this is not a media file\n%.0s' {1..40} > not_media.avi
+# 8000 bytes of text written over the middle of a clip: it still converts, with damage
+cp clip_mpeg4_mp3.avi damaged_middle.avi
+printf 'damaged stretch %.0s' {1..500} |
+  dd of=damaged_middle.avi bs=1 seek=$(( $(stat -c %s damaged_middle.avi) / 2 )) conv=notrunc status=none
 : > empty.mp4
 ff -f lavfi -i "color=c=red:size=100x50:duration=0.04,drawtext=text=WM:fontcolor=white:x=30:y=15" -frames:v 1 -pix_fmt bgr24 watermark_100x50.bmp 2>/dev/null \
   || ff -f lavfi -i "color=c=red:size=100x50" -frames:v 1 -pix_fmt bgr24 watermark_100x50.bmp

@@ -1,14 +1,16 @@
 // The main window and the windows it opens: splash, main window with two jobs,
-// the picker open, a skin, the progress window in the middle of a job, the
+// the picker open, a skin, the progress window with two jobs running, the
 // settings dialog for a video and an audio format, preferences, folder picker,
 // file information and about.
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "batch/BatchController.h"
 #include "batch/JobList.h"
+#include "batch/JobsFromCores.h"
 #include "platform/ExecutablePath.h"
 #include "screens/Screens.h"
 #include "ui/FormatPickerList.h"
@@ -19,6 +21,7 @@
 #include "ui/WinMain.h"
 #include "ui/WinPreference.h"
 #include "ui/WinProgress.h"
+#include "ui/WinProgressJobs.h"
 #include "ui/WinSettings.h"
 
 namespace quadrel::screens {
@@ -31,18 +34,36 @@ void RenderSettings(WinMain& window, const QDir& dir, int code, const char* name
   settings.hide();
 }
 
-// Starts a real batch, pauses it once the first job shows progress, and saves
-// the window then; the batch is cancelled afterwards.
+// Starts a real batch of three jobs, two at a time: a long clip, a short damaged
+// clip that soon ends with its warning, and a second long clip after it. The
+// window is paused and saved once both long clips show progress beside the short
+// one's result; the batch is cancelled afterwards.
 void RenderProgress(WinMain& window, const QDir& dir) {
+  const std::string longClip = window.Jobs().Caption(window.Jobs().Count() - 1);
+  const std::string copy = ScratchFolder() + "/" + std::filesystem::path(longClip).stem().string() + "_copy.avi";
+  std::error_code ec;
+  std::filesystem::copy_file(longClip, copy, std::filesystem::copy_options::overwrite_existing, ec);
+  const std::string damaged = Media("damaged_middle.avi");
+  std::vector<std::string> more{copy};
+  if (!damaged.empty()) more.insert(more.begin(), damaged);
+  window.AddPaths(more);
   window.Jobs().UncheckAll();
-  window.Jobs().SetChecked(window.Jobs().Count() - 1, true);
+  for (int row = std::max(0, window.Jobs().Count() - 3); row < window.Jobs().Count(); ++row)
+    window.Jobs().SetChecked(row, true);
   window.Settings().SetFormat(203, "H.264/MPEG-4 AVC Video (*.mp4)");
+  StoreJobsText(window.Settings(), "2");
   bool saved = false;
+  int polls = 0;
   QTimer poll;
   poll.setInterval(20);
   QObject::connect(&poll, &QTimer::timeout, [&] {
     WinProgress* progress = window.ProgressWindow();
     if (saved || !progress || !progress->isVisible() || progress->ValueText("Progress:").isEmpty()) return;
+    const WinProgressJobs& jobs = *progress->JobsList();
+    int running = 0;
+    for (int row = 0; row < jobs.JobCount(); ++row) running += jobs.Running(row) ? 1 : 0;
+    // two long clips running and the short one's result in; after 20 s, as it is
+    if ((running < 2 || jobs.JobCount() < 3) && ++polls < 1000) return;
     saved = true;
     progress->PauseButton()->click();
     Wait(400);  // the picture timer copies the last converted frame
@@ -52,6 +73,7 @@ void RenderProgress(WinMain& window, const QDir& dir) {
   poll.start();
   window.StartCommand();
   poll.stop();
+  StoreJobsText(window.Settings(), "auto");
   if (!saved) std::fprintf(stderr, "the progress window closed before it showed progress\n");
 }
 

@@ -115,7 +115,7 @@ TEST_F(BatchWindow, StartConvertsTheCheckedJobsWhileTheProgressWindowFollows) {
   WhileRunning([&] {
     WinProgress* progress = window.ProgressWindow();
     if (!progress || !progress->isVisible()) return false;
-    sawWindow = progress->isModal() && progress->size() == QSize(420, 460);
+    sawWindow = progress->isModal() && progress->size() == QSize(WinProgress::kWidth, WinProgress::kHeight);
     buttonsAtStart = progress->PauseButton()->isEnabled() && !progress->ResumeButton()->isEnabled() &&
                      progress->OpenFolderBox()->isChecked();
     commandsOff = !window.Actions().start->isEnabled() && !window.Actions().add->isEnabled();

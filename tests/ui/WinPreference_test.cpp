@@ -1,6 +1,8 @@
 // The preferences window and the folder picker: the check-box rules, Default,
-// Ok and Cancel, and the folder choices that are refused.
+// Ok and Cancel, the jobs a batch runs at once, and the folder choices that are
+// refused.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -8,6 +10,7 @@
 #include <QTimer>
 #include <filesystem>
 
+#include "batch/JobsFromCores.h"
 #include "platform/UserProfile.h"
 #include "ui/WinDirectory.h"
 #include "ui/WinMain.h"
@@ -82,6 +85,44 @@ TEST_F(Preferences, DefaultThenCancelStoresNothingOkStoresEveryKey) {
   EXPECT_EQ(ini.ReadInteger(kSection, kJpgCmp, -1), 20);
   EXPECT_EQ(ini.ReadInteger(kSection, "Priority", -1), 1);
   EXPECT_EQ(window.Settings().SnapOutPutDir(), platform::DefaultFolder());
+}
+
+// The "jobs" key: shown as stored, a value that is neither "auto" nor a number
+// of jobs shown (and kept) as auto; Default gives auto; only Ok stores.
+TEST_F(Preferences, JobsAtOnceShowsTheStoredValueFallsBackToAutoAndOkStoresIt) {
+  TIniFile& ini = window.Settings().Ini();
+  const struct {
+    const char* stored;  // nullptr: as a new settings file has it (no key)
+    const char* shown;
+  } cases[] = {
+      {nullptr, "auto"}, {"auto", "auto"}, {"3", "3"}, {"40", "40"},
+      {"many", "auto"}, {"0", "auto"}, {"-2", "auto"}, {"2.5", "auto"}, {"", "auto"},
+  };
+  WinPreference& p = Open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored ? c.stored : "(none)");
+    p.hide();
+    if (c.stored) ini.WriteString(kSection, kJobsKey, c.stored);
+    p.show();
+    EXPECT_EQ(p.JobsBox()->currentText().toStdString(), c.shown);
+  }
+
+  p.JobsBox()->setCurrentText("2");
+  p.DefaultButton()->click();
+  EXPECT_EQ(p.JobsBox()->currentText(), "auto");
+  p.JobsBox()->setCurrentText("4");
+  p.CancelButton()->click();
+  EXPECT_EQ(ini.ReadString(kSection, kJobsKey, ""), "");  // still the empty value of the last case
+  p.show();
+  p.JobsBox()->setCurrentText("4");
+  p.OkButton()->click();
+  EXPECT_EQ(ini.ReadString(kSection, kJobsKey, ""), "4");
+  EXPECT_EQ(StoredJobs(window.Settings()), 4);
+  p.show();
+  p.DefaultButton()->click();
+  p.OkButton()->click();
+  EXPECT_EQ(ini.ReadString(kSection, kJobsKey, ""), "auto");
+  EXPECT_EQ(StoredJobs(window.Settings()), JobsForCores(MachineCores()));
 }
 
 TEST_F(Preferences, BrowseRefusesTheRootAndStoresAWritableFolder) {
