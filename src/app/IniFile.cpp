@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "app/Messages.h"
+#include "engine/support/FFUtils.h"
 #include "platform/Folders.h"
 
 namespace quadrel {
@@ -47,13 +48,6 @@ LoadResult Load(const std::string& fileName, CSimpleIniA& ini) {
   // A damaged file still yields the lines that can be parsed.
   ini.LoadData(text.str());
   return LoadResult::Loaded;
-}
-
-std::string Trim(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return "";
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
 }
 
 std::string FolderOf(const std::string& fileName) {
@@ -105,7 +99,7 @@ bool ReplaceFile(const std::string& linkOrFile, const std::string& content) {
 TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {}
 
 bool TIniFile::ParseInteger(const std::string& text, int& value) {
-  std::string trimmed = Trim(text);
+  std::string trimmed = TrimText(text);
   if (!trimmed.empty() && trimmed.front() == '+') trimmed.erase(0, 1);
   if (trimmed.empty()) return false;
   long long parsed = 0;

@@ -60,6 +60,13 @@ void Get(const json& j, const char* key, T& value) {
   if (j.contains(key)) value = j.at(key).get<T>();
 }
 
+// A rectangle or a set of margins kept as four numbers, when the key is there.
+void GetFour(const json& j, const char* key, const std::array<int32_t*, 4>& values) {
+  if (!j.contains(key)) return;
+  const auto numbers = j.at(key).get<std::array<int32_t, 4>>();
+  for (std::size_t i = 0; i < values.size(); ++i) *values[i] = numbers[i];
+}
+
 json LayerToJson(const TWmRec& l) {
   json j;
   j["kind"] = l.Kind;
@@ -87,18 +94,12 @@ TWmRec LayerFromJson(const json& j) {
   Get(j, "fontSize", l.Font.Size);
   Get(j, "fontStyle", l.Font.Style);
   Get(j, "fontColor", l.Font.Color);
-  if (j.contains("textRect")) {
-    const auto r = j.at("textRect").get<std::array<int32_t, 4>>();
-    l.TextLeft = r[0], l.TextTop = r[1], l.TextWidth = r[2], l.TextHeight = r[3];
-  }
+  GetFour(j, "textRect", {&l.TextLeft, &l.TextTop, &l.TextWidth, &l.TextHeight});
   Get(j, "textOpacity", l.TextOpacity);
   Get(j, "backColor", l.BackColor);
   Get(j, "hasBackColor", l.HasBackColor);
   l.ImageFile = GetText(j, "imageFile");
-  if (j.contains("imageRect")) {
-    const auto r = j.at("imageRect").get<std::array<int32_t, 4>>();
-    l.ImageLeft = r[0], l.ImageTop = r[1], l.ImageWidth = r[2], l.ImageHeight = r[3];
-  }
+  GetFour(j, "imageRect", {&l.ImageLeft, &l.ImageTop, &l.ImageWidth, &l.ImageHeight});
   Get(j, "imageOpacity", l.ImageOpacity);
   if (j.contains("seconds")) {
     const auto s = j.at("seconds").get<std::array<int32_t, 2>>();
@@ -152,14 +153,8 @@ SavedJob JobFromJson(const json& j) {
   Get(j, "trimStart", r.TrimStart);
   Get(j, "trimDuration", r.TrimDuration);
   Get(j, "zoomMode", r.ZoomMode);
-  if (j.contains("crop")) {
-    const auto c = j.at("crop").get<std::array<int32_t, 4>>();
-    r.CropTop = c[0], r.CropLeft = c[1], r.CropBottom = c[2], r.CropRight = c[3];
-  }
-  if (j.contains("viewCrop")) {
-    const auto c = j.at("viewCrop").get<std::array<int32_t, 4>>();
-    r.ViewCropUp = c[0], r.ViewCropLeft = c[1], r.ViewCropDown = c[2], r.ViewCropRight = c[3];
-  }
+  GetFour(j, "crop", {&r.CropTop, &r.CropLeft, &r.CropBottom, &r.CropRight});
+  GetFour(j, "viewCrop", {&r.ViewCropUp, &r.ViewCropLeft, &r.ViewCropDown, &r.ViewCropRight});
   Get(j, "brightness", r.Brightness);
   Get(j, "contrast", r.Contrast);
   Get(j, "saturation", r.Saturation);

@@ -9,6 +9,7 @@
 #include "batch/LetterboxPad.h"
 #include "batch/NumberText.h"
 #include "engine/FFmpegException.h"
+#include "engine/support/FFUtils.h"
 
 namespace quadrel {
 
@@ -19,13 +20,6 @@ constexpr std::string_view kAsSource = "as source";
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
-}
-
-std::string Trim(const std::string& s) {
-  const auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  const auto last = s.find_last_not_of(" \t\r\n");
-  return s.substr(first, last - first + 1);
 }
 
 // "paraChannel" / "paraSampleRate": a positive integer that is not "as source".
@@ -278,7 +272,7 @@ void BuildVideoAudio(const SectionReader& settings, TOutputOptions& out) {
   std::string codec = settings("paraAudioEncoder", "");
   if (codec == "libamr_nb") codec = "libopencore_amrnb";
   out.AudioCodec = codec;
-  if (Trim(codec).empty()) out.DisableAudio = true;
+  if (TrimText(codec).empty()) out.DisableAudio = true;
   if (const std::string ch = settings("paraChannel", "2"); ch != kAsSource) {
     if (const auto v = ParseInteger(ch); v && *v >= INT32_MIN && *v <= INT32_MAX) out.AudioChannels = static_cast<int32_t>(*v);
   }
@@ -296,7 +290,7 @@ void BuildOptions(const TlvFilesRecord& job, const FormatSections& sections, con
   ApplyDiscTarget(format, settings, output);
 
   const std::string encoder = settings("paraVideoEncoder", "");
-  if (Trim(encoder).empty()) {
+  if (TrimText(encoder).empty()) {
     BuildAudioOnly(settings, output, input);
     return;
   }

@@ -1,5 +1,7 @@
 #include "catalogue/FormatCatalogue.h"
 
+#include "engine/support/FFUtils.h"
+
 namespace quadrel {
 namespace {
 
@@ -15,12 +17,6 @@ const TCatalogueCategory kCategories[] = {
       "WMA - Windows Meida Audio (*.wma)", "WAV - Waveform Audio (*.wav)", "OGG Vorbis Audio Codec (*.ogg)",
       "AC-3 Audio Codec (*.ac3)"}},
 };
-
-std::string Trim(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 }  // namespace
 
@@ -48,7 +44,7 @@ std::optional<TCatalogueEntry> FindEntryByCode(int code) {
 }
 
 std::optional<TCatalogueEntry> FindEntryByText(const std::string& text) {
-  const std::string wanted = Trim(text);
+  const std::string wanted = TrimText(text);
   for (TCatalogueEntry& entry : CatalogueEntries()) {
     if (entry.text == wanted) return entry;
   }

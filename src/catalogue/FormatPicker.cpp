@@ -3,15 +3,10 @@
 #include <algorithm>
 
 #include "catalogue/FormatCatalogue.h"
+#include "engine/support/FFUtils.h"
 
 namespace quadrel {
 namespace {
-
-std::string Trim(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 std::vector<TPickerRow> EntryRows(int category) {
   std::vector<TPickerRow> rows;
@@ -55,9 +50,9 @@ void TFormatPicker::Reselect() {
 }
 
 int TFormatPicker::RowOfText(const std::string& text) const {
-  const std::string wanted = Trim(text);
+  const std::string wanted = TrimText(text);
   for (std::size_t i = 0; i < rows_.size(); ++i) {
-    if (Trim(rows_[i].text) == wanted) return static_cast<int>(i);
+    if (TrimText(rows_[i].text) == wanted) return static_cast<int>(i);
   }
   return -1;
 }

@@ -9,8 +9,6 @@ extern "C" {
 #include <vector>
 
 #include "engine/FFmpegException.h"
-#include "engine/FFmpegTask.h"
-#include "engine/PacketWriter.h"
 #include "engine/TaskLog.h"
 
 namespace quadrel {
@@ -66,14 +64,14 @@ uint8_t** Reserve(SampleBuffer& buffer, int samples, int channels, AVSampleForma
   return buffer.data;
 }
 
-void EnsureResampler(TaskState& state, OutputStream& out, const AVFrame* frame) {
+void EnsureResampler(OutputStream& out, const AVFrame* frame, int verbosity) {
   AudioState& audio = out.audio;
   AVCodecContext* enc = out.encoder.get();
   const auto format = static_cast<AVSampleFormat>(frame->format);
   if (audio.resampler && audio.resamplerInFormat == format && audio.resamplerInRate == frame->sample_rate &&
       av_channel_layout_compare(&audio.resamplerInLayout, &frame->ch_layout) == 0)
     return;
-  if (format != AV_SAMPLE_FMT_S16 && format != enc->sample_fmt && state.settings.task.verbosity > 0 &&
+  if (format != AV_SAMPLE_FMT_S16 && format != enc->sample_fmt && verbosity > 0 &&
       !audio.resampler)
     TaskLog(TaskLogLevel::Verbose, "Warning, using s16 intermediate sample format for resampling");
   const int volume = audio.volume;
@@ -122,7 +120,7 @@ void EnsureResampler(TaskState& state, OutputStream& out, const AVFrame* frame) 
 
 // Sends one frame of `samples` samples from the FIFO (padded with silence to
 // `padTo` when larger) to the encoder and writes what comes out.
-void EncodeFromFifo(TCustomFFmpeg& task, OutputStream& out, int samples, int padTo) {
+void EncodeFromFifo(const PacketTarget& to, OutputStream& out, int samples, int padTo) {
   AudioState& audio = out.audio;
   AVCodecContext* enc = out.encoder.get();
   AVFrame* frame = audio.frame.get();
@@ -145,15 +143,15 @@ void EncodeFromFifo(TCustomFFmpeg& task, OutputStream& out, int samples, int pad
   if (avcodec_send_frame(enc, frame) < 0) throw FFmpegException("Audio encoding failed");
   out.syncOpts += size;
   ++out.frameNumber;
-  WriteEncodedPackets(task, out);
+  to.WriteEncoded(out);
 }
 
-void EncodeReadyFrames(TCustomFFmpeg& task, OutputStream& out) {
+void EncodeReadyFrames(const PacketTarget& to, OutputStream& out) {
   AVCodecContext* enc = out.encoder.get();
   const bool variable = (enc->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) || enc->frame_size <= 1;
   const int frameSize = variable ? 4096 : enc->frame_size;
   while (av_audio_fifo_size(out.audio.fifo.get()) >= frameSize && out.frameNumber < out.maxFrames)
-    EncodeFromFifo(task, out, frameSize, 0);
+    EncodeFromFifo(to, out, frameSize, 0);
 }
 
 // Beyond this the start is kept as a time stamp rather than as silence.
@@ -173,19 +171,18 @@ void WriteSilence(OutputStream& out, int64_t samples) {
 
 }  // namespace
 
-void OutputAudioFrame(TCustomFFmpeg& task, OutputStream& out, InputStream& in, const AVFrame* frame) {
-  TaskState& state = task.State();
+void OutputAudioFrame(const AudioOutputRun& run, OutputStream& out, InputStream& in, const AVFrame* frame) {
   AudioState& audio = out.audio;
   AVCodecContext* enc = out.encoder.get();
   const int orate = enc->sample_rate;
   const int irate = frame->sample_rate;
   if (irate <= 0 || frame->nb_samples <= 0) return;
-  EnsureResampler(state, out, frame);
+  EnsureResampler(out, frame, run.verbosity);
   SwrContext* swr = audio.resampler.get();
 
   // Where this block belongs on the output's sample clock.
   const int64_t ptsUs = frame->pts == AV_NOPTS_VALUE ? in.pts : frame->pts;
-  const double expected = static_cast<double>(ptsUs - state.runStartTime) * orate / AV_TIME_BASE;
+  const double expected = static_cast<double>(ptsUs - run.runStartTime) * orate / AV_TIME_BASE;
   const int64_t next = out.syncOpts + av_audio_fifo_size(audio.fifo.get()) + swr_get_delay(swr, orate);
   int64_t skipInput = 0;
   const int audioSync = audio.sync;
@@ -207,7 +204,7 @@ void OutputAudioFrame(TCustomFFmpeg& task, OutputStream& out, InputStream& in, c
   if (audioSync != 0 && skipInput == 0) {
     const AudioSyncDecision d = DecideAudioSync(expected - static_cast<double>(next), in.atStart,
                                                 audio.driftThreshold, orate, irate, audioSync);
-    const int verbosity = state.settings.task.verbosity;
+    const int verbosity = run.verbosity;
     if (d.dropInput > 0) {
       if (verbosity > 2) TaskLog(TaskLogLevel::Verbose, Printf("discarding %d audio samples", static_cast<int>(d.dropInput)));
       skipInput = d.dropInput;
@@ -238,16 +235,16 @@ void OutputAudioFrame(TCustomFFmpeg& task, OutputStream& out, InputStream& in, c
   uint8_t** converted = Reserve(audio.converted, capacity, enc->ch_layout.nb_channels, enc->sample_fmt);
   const int produced = swr_convert(swr, converted, capacity, inData.data(), inSamples);
   if (produced < 0) {
-    if (state.settings.task.exitOnError) throw FFmpegException("av_audio_convert() failed");
+    if (run.exitOnError) throw FFmpegException("av_audio_convert() failed");
     TaskLog(TaskLogLevel::Error, "av_audio_convert() failed");
     return;
   }
   if (produced > 0 && av_audio_fifo_write(audio.fifo.get(), reinterpret_cast<void**>(converted), produced) < produced)
     throw FFmpegException("av_fifo_realloc2() failed");
-  EncodeReadyFrames(task, out);
+  EncodeReadyFrames(run.to, out);
 }
 
-void DrainAudio(TCustomFFmpeg& task, OutputStream& out) {
+void DrainAudio(const PacketTarget& to, OutputStream& out) {
   AudioState& audio = out.audio;
   AVCodecContext* enc = out.encoder.get();
   if (audio.resampler) {
@@ -258,15 +255,15 @@ void DrainAudio(TCustomFFmpeg& task, OutputStream& out) {
       av_audio_fifo_write(audio.fifo.get(), reinterpret_cast<void**>(converted), produced);
     }
   }
-  EncodeReadyFrames(task, out);
+  EncodeReadyFrames(to, out);
   const int left = av_audio_fifo_size(audio.fifo.get());
   if (left > 0 && out.frameNumber < out.maxFrames) {
     const bool shortLast = (enc->codec->capabilities & (AV_CODEC_CAP_SMALL_LAST_FRAME | AV_CODEC_CAP_VARIABLE_FRAME_SIZE)) ||
                            enc->frame_size <= 1;
-    EncodeFromFifo(task, out, left, shortLast ? 0 : enc->frame_size);
+    EncodeFromFifo(to, out, left, shortLast ? 0 : enc->frame_size);
   }
   if (avcodec_send_frame(enc, nullptr) < 0) return;
-  WriteEncodedPackets(task, out);
+  to.WriteEncoded(out);
 }
 
 }  // namespace quadrel

@@ -2,16 +2,23 @@
 // Decoded sound for one audio output: resampled and converted to the encoder's
 // format, rate and channels (swr), kept in step with the picture (silence added or
 // samples dropped, drift compensation), cut into encoder frames and encoded.
-#include "engine/TaskState.h"
+#include "engine/PacketWriter.h"
 
 namespace quadrel {
 
-class TCustomFFmpeg;
+// What a sound output takes from its run besides its own stream (whose settings,
+// volume included, it took when it was made).
+struct AudioOutputRun {
+  PacketTarget to;
+  int64_t runStartTime = 0;  // microseconds: the start of the converted part
+  int verbosity = 0;
+  bool exitOnError = false;  // a failed conversion ends the run instead of being logged
+};
 
 // frame->pts is in microseconds from the start of the converted part.
-void OutputAudioFrame(TCustomFFmpeg& task, OutputStream& out, InputStream& in, const AVFrame* frame);
+void OutputAudioFrame(const AudioOutputRun& run, OutputStream& out, InputStream& in, const AVFrame* frame);
 // The end of the source: the resampler's and the FIFO's last samples, then the encoder.
-void DrainAudio(TCustomFFmpeg& task, OutputStream& out);
+void DrainAudio(const PacketTarget& to, OutputStream& out);
 
 // The audio-sync decision for a block whose first sample belongs at `expected`
 // (output samples) while the stream's next sample is at `next`: how many input

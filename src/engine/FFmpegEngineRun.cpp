@@ -7,7 +7,6 @@
 #include "engine/EngineTaskSlot.h"
 #include "engine/FFmpegEngine.h"
 #include "engine/FFmpegTask.h"
-#include "engine/TaskState.h"
 #include "engine/support/MainThreadWait.h"
 #include "engine/support/MainThread.h"
 #include "platform/ThreadPriority.h"
@@ -178,7 +177,7 @@ void TCustomFFmpegEngine::HandleTermination(EngineTaskSlot& slot) {
     terminateInfo_.Finished = slot.task->Finished();
     terminateInfo_.Exception = slot.task->Failed();
     terminateInfo_.ExceptionMsg = slot.task->Failed() ? slot.task->FailureMessage() : std::string();
-    terminateInfo_.DamagedPackets = slot.task->State().figures.damagedPackets;  // the run has ended
+    terminateInfo_.DamagedPackets = slot.task->DamagedPackets();  // the run has ended
     DeliverTermination(terminateInfo_);
   }
   bool finalDue = false;

@@ -1,15 +1,18 @@
 #include "engine/FFmpegTask.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "engine/FFmpegException.h"
 #include "engine/InputOpener.h"
 #include "engine/OptionTable.h"
 #include "engine/OutputOpener.h"
 #include "engine/PacketLoop.h"
+#include "engine/PreviewStage.h"
 #include "engine/Previewer.h"
 #include "engine/RunPreparation.h"
 #include "engine/RunProgress.h"
+#include "engine/RunStages.h"
 #include "engine/TaskLog.h"
 #include "engine/TaskState.h"
 #include "engine/support/CodecLock.h"
@@ -33,8 +36,10 @@ void CloseCodecs(TaskState& state) {
 }
 
 // Closes every output file; deletes those that hold nothing (0 bytes) and, after a
-// failed or stopped run, those that never got a packet (header only).
-void CloseOutputs(TaskState& state, bool keepHeaderOnly) {
+// failed or stopped run, those that never got a packet (header only). Returns the first
+// error of closing a file (its last bytes not written), empty when none.
+std::string CloseOutputs(TaskState& state, bool keepHeaderOnly) {
+  std::string failure;
   for (auto& output : state.outputs) {
     if (!output->context) continue;
     const bool hasFile = !(output->context->oformat->flags & AVFMT_NOFILE) && output->context->pb;
@@ -42,35 +47,39 @@ void CloseOutputs(TaskState& state, bool keepHeaderOnly) {
     output->context.reset();
     if (output->io) {
       AVIOContext* io = output->io.release();
-      if (const int result = CloseOutputIO(io); result < 0)
-        TaskLog(TaskLogLevel::Error, ErrorText(output->fileName, result));
+      if (const int result = CloseOutputIO(io); result < 0 && failure.empty())
+        failure = ErrorText(output->fileName, result);
     }
-    if (!hasFile) continue;
     std::error_code ec;
+    // Only a plain file of ours is taken away: never a device or a pipe named as the output.
+    if (!hasFile || !std::filesystem::is_regular_file(output->fileName, ec)) continue;
     const auto size = std::filesystem::file_size(output->fileName, ec);
     if ((!ec && size == 0) || (noPacket && !keepHeaderOnly)) std::filesystem::remove(output->fileName, ec);
   }
+  return failure;
 }
 
 // The inputs stay open until the task is destroyed: probes attached to them stay valid.
-void CleanUp(TaskState& state, bool keepHeaderOnly) {
+// Returns the first error of closing an output file, empty when none.
+std::string CleanUp(TaskState& state, bool keepHeaderOnly) {
   CloseCodecs(state);
   state.outputStreams.clear();
-  CloseOutputs(state, keepHeaderOnly);
+  std::string failure = CloseOutputs(state, keepHeaderOnly);
   state.outputs.clear();
   state.inputStreams.clear();
   state.settings.videoHooks.clear();
-  state.videoStats.reset();
-  state.preview.Close();
+  return failure;
 }
 
 }  // namespace
 
-TCustomFFmpeg::TCustomFFmpeg(int taskIndex) : taskIndex_(taskIndex), state_(std::make_unique<TaskState>()) {}
+TCustomFFmpeg::TCustomFFmpeg(int taskIndex)
+    : taskIndex_(taskIndex), state_(std::make_unique<TaskState>()), preview_(std::make_unique<PreviewStage>()) {}
 
 TCustomFFmpeg::~TCustomFFmpeg() {
   try {
     CleanUp(*state_, false);
+    preview_->Close();
     state_->inputs.clear();
   } catch (...) {
   }
@@ -169,13 +178,15 @@ void TCustomFFmpeg::SetVerbosity(int verbosity) { state_->settings.task.verbosit
 int TCustomFFmpeg::Verbosity() const { return state_->settings.task.verbosity; }
 void TCustomFFmpeg::SetProgressInterval(int64_t microseconds) { state_->progressInterval = microseconds; }
 
-void TCustomFFmpeg::SetPreviewFlags(int flags) { state_->preview.SetFlags(flags); }
-int TCustomFFmpeg::PreviewFlags() const { return state_->preview.Flags(); }
+void TCustomFFmpeg::SetPreviewFlags(int flags) { preview_->SetFlags(flags); }
+int TCustomFFmpeg::PreviewFlags() const { return preview_->Flags(); }
 
 std::string TCustomFFmpeg::FailureMessage() const {
   std::lock_guard<std::mutex> lock(failureLock_);
   return failureMessage_;
 }
+
+int TCustomFFmpeg::DamagedPackets() const { return state_->figures.damagedPackets; }
 
 void TCustomFFmpeg::Finish(bool failed, const std::string& message) {
   {
@@ -189,13 +200,35 @@ void TCustomFFmpeg::Finish(bool failed, const std::string& message) {
   if (OnTerminate) OnTerminate(*this);
 }
 
-void TCustomFFmpeg::TerminateUnstarted() {
-  if (running_.load() || terminated_.load()) return;
-  const LogLinePrefix lineName(Printf("[task %d] ", taskIndex_));
+void TCustomFFmpeg::CleanUpWithoutRun() {
   try {
     CleanUp(*state_, false);
   } catch (...) {
   }
+  preview_->Close();
+}
+
+void TCustomFFmpeg::MakeStages(std::optional<RunStages>& stages) {
+  FrameHookStage::Hook frameHook;
+  if (OnFrameHook)
+    frameHook = [this](Bitmap24& bitmap, bool& stopHook, bool& update, int64_t pts, int frameNumber) {
+      OnFrameHook(*this, bitmap, stopHook, update, pts, frameNumber);
+    };
+  PreviewStage::BitmapSink previewSink;
+  if (OnPreviewBitmap)
+    previewSink = [this](Bitmap24& bitmap, int64_t pts, int frameNumber) {
+      OnPreviewBitmap(*this, bitmap, pts, frameNumber);
+    };
+  RunProgress::Sink progressSink;
+  if (OnProgress) progressSink = [this](const TProgressInfo& progress) { OnProgress(*this, progress); };
+  stages.emplace(stopRequested_, OnPauseCheck, state_->settings.task, state_->progressInterval, taskIndex_, *preview_,
+                 std::move(frameHook), std::move(previewSink), std::move(progressSink));
+}
+
+void TCustomFFmpeg::TerminateUnstarted() {
+  if (running_.load() || terminated_.load()) return;
+  const LogLinePrefix lineName(Printf("[task %d] ", taskIndex_));
+  CleanUpWithoutRun();
   finished_.store(false);
   running_.store(false);
   terminated_.store(true);
@@ -209,10 +242,7 @@ void TCustomFFmpeg::Run() {
                         : InputCount() == 0 ? "At least one input file must be specified"
                                             : nullptr;
   if (missing) {
-    try {
-      CleanUp(*state_, false);
-    } catch (...) {
-    }
+    CleanUpWithoutRun();
     TaskLog(TaskLogLevel::Quiet, missing);
     Finish(true, missing);
     return;
@@ -227,10 +257,12 @@ void TCustomFFmpeg::Run() {
     if (!failed) message = text;
     failed = true;
   };
+  std::optional<RunStages> stages;
   try {
-    PrepareRun(*this);
-    RunPacketLoop(*this);
-    ReportProgress(*this, -1, true);
+    PrepareRun(*state_, preview_->Flags());
+    MakeStages(stages);
+    RunPacketLoop(*state_, *stages);
+    stages->progress.ReportFinal(ProgressSourcesOf(*state_));
   } catch (const std::bad_alloc&) {
     fail("Not enough memory");
   } catch (const std::exception& e) {
@@ -243,10 +275,13 @@ void TCustomFFmpeg::Run() {
     fail(e.what());
   }
   try {
-    CleanUp(*state_, !failed && !stopRequested_.load());
+    if (const std::string closing = CleanUp(*state_, !failed && !stopRequested_.load()); !closing.empty())
+      fail(closing);
   } catch (const std::exception& e) {
     fail(e.what());
   }
+  stages.reset();
+  preview_->Close();
   Finish(failed, message);
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct AVFormatContext;
 
 namespace quadrel {
 
+class PreviewStage;
+struct RunStages;
 struct TaskState;
 
 // Bits of a task's preview flags.
@@ -125,6 +128,8 @@ class TCustomFFmpeg : public TaskOptionActions {
   bool Failed() const { return failed_.load(); }
   // The error text of a failed run (valid once Terminated()).
   std::string FailureMessage() const;
+  // Source packets the run skipped or decoded with damage (valid once Terminated()).
+  int DamagedPackets() const;
 
   FrameHookCallback OnFrameHook;
   PreviewBitmapCallback OnPreviewBitmap;
@@ -132,19 +137,20 @@ class TCustomFFmpeg : public TaskOptionActions {
   TerminateCallback OnTerminate;
   PauseCheck OnPauseCheck;
 
-  // The stages' shared state (engine internals only).
-  TaskState& State() { return *state_; }
-  const TaskState& State() const { return *state_; }
-
  protected:
   void SetLastErrorText(std::string text) { lastErrorText_ = std::move(text); }
 
  private:
   void Finish(bool failed, const std::string& message);
+  // Frees what the outputs and the preview hold when the task ends without a run.
+  void CleanUpWithoutRun();
+  // The run's stages, with the task's events bound to this task.
+  void MakeStages(std::optional<RunStages>& stages);
 
   int taskIndex_ = 0;
   std::string lastErrorText_;          // main thread
   std::unique_ptr<TaskState> state_;   // configuration: main thread; run: the running thread
+  std::unique_ptr<PreviewStage> preview_;  // flags from any thread; pictures from the running thread
   std::atomic<bool> stopRequested_{false};
   std::atomic<bool> running_{false};
   std::atomic<bool> terminated_{false};

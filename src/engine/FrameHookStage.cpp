@@ -3,21 +3,18 @@
 #include <exception>
 
 #include "engine/Deinterlace.h"
-#include "engine/FFmpegTask.h"
 #include "engine/TaskLog.h"
-#include "engine/TaskState.h"
 #include "engine/support/VideoHook.h"
 
 namespace quadrel {
-namespace {
 
 // A writable picture for the hook's result, of the decoded picture's size and format.
 // Encoders may still hold earlier ones, so a few are kept and one nobody holds is
 // reused: no allocation and no copy per frame once the run has settled.
-AVFrame* HookPicture(TaskState& state, const AVFrame& decoded) {
+AVFrame* FrameHookStage::Picture(const AVFrame& decoded) {
   constexpr std::size_t kMostPictures = 8;
   AVFrame* picture = nullptr;
-  for (FramePtr& frame : state.hookFrames) {
+  for (FramePtr& frame : pictures_) {
     const bool sameShape =
         frame->width == decoded.width && frame->height == decoded.height && frame->format == decoded.format;
     if (sameShape && frame.get() != &decoded && av_frame_is_writable(frame.get())) {  // never the picture itself
@@ -26,15 +23,15 @@ AVFrame* HookPicture(TaskState& state, const AVFrame& decoded) {
     }
   }
   if (!picture) {
-    if (state.hookFrames.size() >= kMostPictures) state.hookFrames.erase(state.hookFrames.begin());
-    state.hookFrames.push_back(MakeFrame());
-    picture = state.hookFrames.back().get();
+    if (pictures_.size() >= kMostPictures) pictures_.erase(pictures_.begin());
+    pictures_.push_back(MakeFrame());
+    picture = pictures_.back().get();
     picture->width = decoded.width;
     picture->height = decoded.height;
     picture->format = decoded.format;
     if (av_frame_get_buffer(picture, 0) < 0) {
       TaskLog(TaskLogLevel::Error, "hook buf malloc error.");
-      state.hookFrames.pop_back();
+      pictures_.pop_back();
       return nullptr;
     }
   }
@@ -42,23 +39,17 @@ AVFrame* HookPicture(TaskState& state, const AVFrame& decoded) {
   return picture;
 }
 
-void Disconnect(TCustomFFmpeg& task) {
-  task.ConnectHook(false);
-  task.State().settings.videoHooks.clear();
-}
-
-AVFrame* RunFrameHook(TCustomFFmpeg& task, AVFrame* decoded, int64_t pts) {
-  TaskState& state = task.State();
-  if (!state.hookConverter.ToBitmap(*decoded, state.hookBitmap)) {
+AVFrame* FrameHookStage::RunHook(const Hook& hook, AVFrame* decoded, int64_t pts, bool& disconnect) {
+  if (!converter_.ToBitmap(*decoded, bitmap_)) {
     TaskLog(TaskLogLevel::Error, "Cannot initialize the toRGB conversion context");
-    Disconnect(task);
+    disconnect = true;
     return decoded;
   }
   bool stopHook = false;
   bool update = true;
-  if (task.OnFrameHook) {
+  if (hook) {
     try {
-      task.OnFrameHook(task, state.hookBitmap, stopHook, update, pts, state.figures.hookFrameCounter);
+      hook(bitmap_, stopHook, update, pts, pictureCount_);
     } catch (const std::exception& e) {
       TaskLog(TaskLogLevel::Error, std::string("Error occurs OnCustomHook: ") + e.what());
       update = false;
@@ -69,9 +60,9 @@ AVFrame* RunFrameHook(TCustomFFmpeg& task, AVFrame* decoded, int64_t pts) {
   }
   AVFrame* result = decoded;
   if (update) {
-    AVFrame* picture = HookPicture(state, *decoded);
+    AVFrame* picture = Picture(*decoded);
     if (picture) {
-      if (state.hookConverter.FromBitmap(state.hookBitmap, *picture)) {
+      if (converter_.FromBitmap(bitmap_, *picture)) {
         result = picture;
       } else {
         TaskLog(TaskLogLevel::Error, "Cannot initialize the fromRGB conversion context");
@@ -79,19 +70,17 @@ AVFrame* RunFrameHook(TCustomFFmpeg& task, AVFrame* decoded, int64_t pts) {
       }
     }
   }
-  if (stopHook) Disconnect(task);
+  if (stopHook) disconnect = true;
   return result;
 }
 
-}  // namespace
-
-AVFrame* PreprocessPicture(TCustomFFmpeg& task, AVFrame* decoded, int64_t pts, bool deinterlace) {
-  TaskState& state = task.State();
-  ++state.figures.hookFrameCounter;
+AVFrame* FrameHookStage::Process(AVFrame* decoded, int64_t pts, bool deinterlace, const Hook* hook,
+                                 const std::vector<std::shared_ptr<VideoHook>>& plugins, bool& disconnect) {
+  ++pictureCount_;
   bool ownPicture = false;
   if (deinterlace) {
     // Before the hooks, so that what they draw is not deinterlaced.
-    if (AVFrame* picture = HookPicture(state, *decoded)) {
+    if (AVFrame* picture = Picture(*decoded)) {
       if (DeinterlacePicture(*decoded, *picture)) {
         decoded = picture;
         ownPicture = true;
@@ -100,13 +89,13 @@ AVFrame* PreprocessPicture(TCustomFFmpeg& task, AVFrame* decoded, int64_t pts, b
       }
     }
   }
-  if (task.HookConnected()) return RunFrameHook(task, decoded, pts);
-  if (!state.settings.videoHooks.empty()) {
-    AVFrame* picture = ownPicture ? decoded : HookPicture(state, *decoded);
+  if (hook) return RunHook(*hook, decoded, pts, disconnect);
+  if (!plugins.empty()) {
+    AVFrame* picture = ownPicture ? decoded : Picture(*decoded);
     if (!picture) return decoded;
     if (!ownPicture) av_frame_copy(picture, decoded);
-    for (const auto& hook : state.settings.videoHooks)
-      hook->Process(picture, picture->format, picture->width, picture->height, pts);
+    for (const auto& plugin : plugins)
+      plugin->Process(picture, picture->format, picture->width, picture->height, pts);
     return picture;
   }
   return decoded;

@@ -6,9 +6,6 @@
 
 #include "engine/AudioOutput.h"
 #include "engine/FFmpegException.h"
-#include "engine/FFmpegTask.h"
-#include "engine/FrameHookStage.h"
-#include "engine/RunProgress.h"
 #include "engine/StreamCopy.h"
 #include "engine/SubtitleOutput.h"
 #include "engine/TaskLog.h"
@@ -80,27 +77,51 @@ int64_t FrameDurationUs(const InputStream& in, const AVFrame& frame) {
   return av_rescale_q(1, av_inv_q(rate), AV_TIME_BASE_Q) * (1 + frame.repeat_pict / 2);
 }
 
-void DispatchPicture(TCustomFFmpeg& task, InputStream& in, AVFrame* decoded) {
-  TaskState& state = task.State();
+// Where an output stream's packets go in this run.
+PacketTarget TargetOf(TaskState& state, RunStages& stages, const OutputStream& out) {
+  return PacketTarget{stages.writer, *state.outputs[out.fileIndex], state.figures};
+}
+
+VideoOutputRun VideoRunOf(TaskState& state, RunStages& stages, const OutputStream& out) {
+  return VideoOutputRun{TargetOf(state, stages, out),
+                        stages.control,
+                        stages.preview,
+                        stages.previewSink,
+                        stages.hook.PictureCount(),
+                        state.runStartTime,
+                        state.recordingTime,
+                        state.settings.task.videoSync,
+                        state.settings.task.verbosity};
+}
+
+void DispatchPicture(TaskState& state, RunStages& stages, InputStream& in, AVFrame* decoded) {
   const int index = static_cast<int>(&in - state.inputStreams.data());
   bool deinterlace = false;
   for (const auto& out : state.outputStreams)
     if (out->source == index && out->encodingNeeded && out->type == AVMEDIA_TYPE_VIDEO && out->deinterlace)
       deinterlace = true;
-  AVFrame* picture = PreprocessPicture(task, decoded, decoded->pts, deinterlace);
+  bool disconnect = false;
+  AVFrame* picture = stages.hook.Process(decoded, decoded->pts, deinterlace,
+                                         state.hookConnected ? &stages.frameHook : nullptr,
+                                         state.settings.videoHooks, disconnect);
+  if (disconnect) {
+    state.hookConnected = false;
+    state.settings.videoHooks.clear();
+  }
   if (!WantedAfterStart(state, in)) return;
   for (auto& out : state.outputStreams)
     if (out->source == index && out->encodingNeeded && out->type == AVMEDIA_TYPE_VIDEO)
-      OutputVideoFrame(task, *out, in, picture);
+      OutputVideoFrame(VideoRunOf(state, stages, *out), *out, in, picture);
 }
 
-void DispatchSound(TCustomFFmpeg& task, InputStream& in, AVFrame* frame) {
-  TaskState& state = task.State();
+void DispatchSound(TaskState& state, RunStages& stages, InputStream& in, AVFrame* frame) {
   if (!WantedAfterStart(state, in)) return;
   const int index = static_cast<int>(&in - state.inputStreams.data());
   for (auto& out : state.outputStreams)
     if (out->source == index && out->encodingNeeded && out->type == AVMEDIA_TYPE_AUDIO)
-      OutputAudioFrame(task, *out, in, frame);
+      OutputAudioFrame(AudioOutputRun{TargetOf(state, stages, *out), state.runStartTime, state.settings.task.verbosity,
+                                      state.settings.task.exitOnError},
+                       *out, in, frame);
 }
 
 // Whether a packet lies past the recording time. A decoded stream goes by decode
@@ -126,14 +147,12 @@ bool PictureBeforeSeekStart(const TaskState& state, const InputStream& in, const
 }
 
 // Decodes a packet (null: flushes) of a video or audio stream. False on a decoding error.
-bool DecodeFrames(TCustomFFmpeg& task, InputStream& in, const AVPacket* packet) {
-  TaskState& state = task.State();
+bool DecodeFrames(TaskState& state, RunStages& stages, InputStream& in, const AVPacket* packet) {
   AVCodecContext* dec = in.decoder.get();
   bool ok = true;
   const int sent = avcodec_send_packet(dec, packet);
   if (sent < 0 && sent != AVERROR_EOF && sent != AVERROR(EAGAIN)) ok = false;
-  if (!state.decodedFrame) state.decodedFrame = MakeFrame();
-  AVFrame* frame = state.decodedFrame.get();
+  AVFrame* frame = stages.decoded.get();
   int frames = 0;
   for (;;) {
     const int result = avcodec_receive_frame(dec, frame);
@@ -142,7 +161,7 @@ bool DecodeFrames(TCustomFFmpeg& task, InputStream& in, const AVPacket* packet) 
       ok = false;
       break;
     }
-    if (task.OnPauseCheck) task.OnPauseCheck();
+    stages.control.PauseCheck();
     in.decodedOnce = true;
     const int64_t ts = frame->best_effort_timestamp;
     const int64_t pts = ts == AV_NOPTS_VALUE ? in.nextPts : av_rescale_q(ts, in.stream->time_base, AV_TIME_BASE_Q);
@@ -164,20 +183,19 @@ bool DecodeFrames(TCustomFFmpeg& task, InputStream& in, const AVPacket* packet) 
         if (++frames > 1 && packet && dec->active_thread_type != FF_THREAD_FRAME && state.settings.task.verbosity > 0 &&
             (in.multipleFramesLogged++ == 0 || state.settings.task.verbosity > 1))
           TaskLog(TaskLogLevel::Error, Printf("Multiple frames in a packet from stream %d", in.streamIndex));
-        DispatchPicture(task, in, frame);
+        DispatchPicture(state, stages, in, frame);
       } else {
         if (frame->sample_rate > 0)
           in.nextPts = in.pts + static_cast<int64_t>(frame->nb_samples) * AV_TIME_BASE / frame->sample_rate;
-        DispatchSound(task, in, frame);
+        DispatchSound(state, stages, in, frame);
       }
     }
-    if (task.StopRequested() && packet) break;
+    if (stages.control.StopRequested() && packet) break;
   }
   return ok;
 }
 
-bool DecodeSubtitle(TCustomFFmpeg& task, InputStream& in, const AVPacket* packet) {
-  TaskState& state = task.State();
+bool DecodeSubtitle(TaskState& state, RunStages& stages, InputStream& in, const AVPacket* packet) {
   PacketPtr empty;
   if (!packet) {
     empty = MakePacket();
@@ -193,13 +211,13 @@ bool DecodeSubtitle(TCustomFFmpeg& task, InputStream& in, const AVPacket* packet
   const int index = static_cast<int>(&in - state.inputStreams.data());
   for (auto& out : state.outputStreams)
     if (out->source == index && out->encodingNeeded && out->type == AVMEDIA_TYPE_SUBTITLE)
-      OutputSubtitle(task, *out, subtitle, pts);
+      OutputSubtitle(TargetOf(state, stages, *out), *out, subtitle, pts, state.runStartTime,
+                     state.settings.task.exitOnError);
   return true;
 }
 
 // Packet processing for one input stream; null packet flushes. False on a decoding error.
-bool ProcessPacket(TCustomFFmpeg& task, InputStream& in, AVPacket* packet) {
-  TaskState& state = task.State();
+bool ProcessPacket(TaskState& state, RunStages& stages, InputStream& in, AVPacket* packet) {
   if (in.nextPts == kTimeNotSet) in.nextPts = in.pts;
   if (packet && packet->dts != AV_NOPTS_VALUE)
     in.nextPts = in.pts = av_rescale_q(packet->dts, in.stream->time_base, AV_TIME_BASE_Q);
@@ -209,15 +227,15 @@ bool ProcessPacket(TCustomFFmpeg& task, InputStream& in, AVPacket* packet) {
     for (;;) {
       const int64_t elapsed = std::chrono::duration_cast<std::chrono::microseconds>(
                                   std::chrono::steady_clock::now() - in.wallStart).count();
-      if (in.pts <= elapsed + 1000 || task.StopRequested()) break;
+      if (in.pts <= elapsed + 1000 || stages.control.StopRequested()) break;
       std::this_thread::sleep_for(std::chrono::microseconds(std::min<int64_t>(in.pts - elapsed, 20000)));
     }
-    if (task.StopRequested()) return true;  // stopped while waiting: the packet is not wanted
+    if (stages.control.StopRequested()) return true;  // stopped while waiting: the packet is not wanted
   }
   const AVMediaType type = in.stream->codecpar->codec_type;
   if (in.decodingNeeded) {
-    if (type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO) return DecodeFrames(task, in, packet);
-    if (type == AVMEDIA_TYPE_SUBTITLE) return DecodeSubtitle(task, in, packet);
+    if (type == AVMEDIA_TYPE_VIDEO || type == AVMEDIA_TYPE_AUDIO) return DecodeFrames(state, stages, in, packet);
+    if (type == AVMEDIA_TYPE_SUBTITLE) return DecodeSubtitle(state, stages, in, packet);
     return false;
   }
   if (!packet) return true;
@@ -230,21 +248,22 @@ bool ProcessPacket(TCustomFFmpeg& task, InputStream& in, AVPacket* packet) {
   if (!WantedAfterStart(state, in)) return true;
   const int index = static_cast<int>(&in - state.inputStreams.data());
   for (auto& out : state.outputStreams)
-    if (out->source == index && out->streamCopy) CopyPacket(task, *out, in, *packet);
+    if (out->source == index && out->streamCopy)
+      CopyPacket(TargetOf(state, stages, *out), *out, in, *packet, state.runStartTime,
+                 state.settings.task.copyInitialNonKeyframes);
   return true;
 }
 
-void FlushInputs(TCustomFFmpeg& task) {
-  TaskState& state = task.State();
+void FlushInputs(TaskState& state, RunStages& stages) {
   for (int i = 0; i < static_cast<int>(state.inputStreams.size()); ++i) {
     InputStream& in = state.inputStreams[i];
     if (!in.decodingNeeded || in.flushed) continue;
     in.flushed = true;
-    ProcessPacket(task, in, nullptr);
+    ProcessPacket(state, stages, in, nullptr);
     for (auto& out : state.outputStreams) {
       if (out->source != i || !out->encodingNeeded) continue;
-      if (out->type == AVMEDIA_TYPE_VIDEO) DrainVideo(task, *out, in);
-      if (out->type == AVMEDIA_TYPE_AUDIO) DrainAudio(task, *out);
+      if (out->type == AVMEDIA_TYPE_VIDEO) DrainVideo(VideoRunOf(state, stages, *out), *out, in);
+      if (out->type == AVMEDIA_TYPE_AUDIO) DrainAudio(TargetOf(state, stages, *out), *out);
     }
   }
 }
@@ -255,16 +274,15 @@ void LogPacket(const AVPacket& packet, const AVStream* stream, bool payload) {
 
 }  // namespace
 
-void RunPacketLoop(TCustomFFmpeg& task) {
-  TaskState& state = task.State();
+void RunPacketLoop(TaskState& state, RunStages& stages) {
   const TaskWideSettings& settings = state.settings.task;
-  state.figures.runStart = state.figures.lastProgress = std::chrono::steady_clock::now();
+  stages.progress.Start();
   for (InputFile& input : state.inputs) input.noPacket = false;
   PacketPtr packet = MakePacket();
   int readErrors = 0;  // read errors read on past (a damaged stretch of a source)
-  while (!task.StopRequested()) {
-    if (task.OnPauseCheck) task.OnPauseCheck();
-    if (task.StopRequested()) break;
+  while (!stages.control.StopRequested()) {
+    stages.control.PauseCheck();
+    if (stages.control.StopRequested()) break;
     const int fileIndex = ChooseInput(state);
     if (fileIndex < 0) {
       bool waiting = false;
@@ -318,7 +336,7 @@ void RunPacketLoop(TCustomFFmpeg& task) {
     bool processed;
     {
       const PacketUnref done(packet.get());
-      processed = ProcessPacket(task, in, packet.get());
+      processed = ProcessPacket(state, stages, in, packet.get());
     }
     if (!processed) {
       // A seek lands inside a frame: the stream's first packets may not decode.
@@ -328,24 +346,22 @@ void RunPacketLoop(TCustomFFmpeg& task) {
       if (settings.exitOnError) throw FFmpegException(message);
       if (settings.verbosity >= 0) TaskLog(TaskLogLevel::Verbose, message);
     }
-    const auto now = std::chrono::steady_clock::now();
-    if (std::chrono::duration_cast<std::chrono::microseconds>(now - state.figures.lastProgress).count() >
-        state.progressInterval) {
-      ReportProgress(task, fileIndex, false);
-      state.figures.lastProgress = now;
-    }
+    stages.progress.ReportWhenDue(ProgressSourcesOf(state), fileIndex);
   }
-  FlushInputs(task);
+  FlushInputs(state, stages);
   WriteTrailers(state);
 }
 
 void WriteTrailers(TaskState& state) {
+  std::string failure;
   for (auto& output : state.outputs) {
     if (!output->headerWritten || output->trailerWritten) continue;
     output->trailerWritten = true;
-    if (const int result = av_write_trailer(output->context.get()); result < 0)
-      TaskLog(TaskLogLevel::Error, ErrorText(output->fileName, result));
+    // The trailer flushes what the file still lacks: a failure here is a failed run.
+    if (const int result = av_write_trailer(output->context.get()); result < 0 && failure.empty())
+      failure = ErrorText(output->fileName, result);
   }
+  if (!failure.empty()) throw FFmpegException(failure);
 }
 
 }  // namespace quadrel

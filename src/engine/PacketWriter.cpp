@@ -7,9 +7,7 @@ extern "C" {
 #include <cmath>
 
 #include "engine/FFmpegException.h"
-#include "engine/FFmpegTask.h"
 #include "engine/TaskLog.h"
-#include "engine/VideoStats.h"
 #include "engine/support/FFUtils.h"
 
 namespace quadrel {
@@ -32,8 +30,7 @@ void NoteQualityStats(OutputStream& out, const AVPacket& packet) {
   ++out.errorPictures;
 }
 
-void WriteInterleaved(TaskState& state, OutputStream& out, AVPacket* packet) {
-  OutputFile& output = *state.outputs[out.fileIndex];
+void WriteInterleaved(OutputFile& output, OutputStream& out, AVPacket* packet) {
   packet->stream_index = out.index;
   if (packet->pts != AV_NOPTS_VALUE || packet->dts != AV_NOPTS_VALUE) {
     const int64_t ts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
@@ -47,10 +44,9 @@ void WriteInterleaved(TaskState& state, OutputStream& out, AVPacket* packet) {
 
 }  // namespace
 
-void WritePacket(TCustomFFmpeg& task, OutputStream& out, AVPacket* packet) {
-  TaskState& state = task.State();
+void PacketWriter::Write(OutputFile& output, OutputStream& out, AVPacket* packet) {
   if (out.bitstreamFilters.empty()) {
-    WriteInterleaved(state, out, packet);
+    WriteInterleaved(output, out, packet);
     return;
   }
   // Each filter's output feeds the next; the last one's packets are written.
@@ -59,7 +55,7 @@ void WritePacket(TCustomFFmpeg& task, OutputStream& out, AVPacket* packet) {
         ErrorText(Printf("%s failed for stream %d, codec %s", bsf->filter->name, out.index,
                          out.streamCopy ? "copy" : out.encoder->codec->name),
                   code);
-    if (state.settings.task.exitOnError) throw FFmpegException(text);
+    if (exitOnError_) throw FFmpegException(text);
     TaskLog(TaskLogLevel::Error, text);
   };
   // Sends one packet through a filter and collects what comes out into next.
@@ -86,10 +82,10 @@ void WritePacket(TCustomFFmpeg& task, OutputStream& out, AVPacket* packet) {
     for (PacketPtr& p : stage) filter(out.bitstreamFilters[i].get(), p.get(), next);
     stage = std::move(next);
   }
-  for (PacketPtr& p : stage) WriteInterleaved(state, out, p.get());
+  for (PacketPtr& p : stage) WriteInterleaved(output, out, p.get());
 }
 
-int64_t WriteEncodedPackets(TCustomFFmpeg& task, OutputStream& out) {
+int64_t PacketWriter::WriteEncoded(OutputFile& output, OutputStream& out, RunFigures& figures) {
   AVCodecContext* enc = out.encoder.get();
   PacketPtr packet = MakePacket();
   int64_t bytes = 0;
@@ -100,15 +96,15 @@ int64_t WriteEncodedPackets(TCustomFFmpeg& task, OutputStream& out) {
       throw FFmpegException(out.type == AVMEDIA_TYPE_VIDEO ? "Video encoding failed" : "Audio encoding failed");
     bytes += packet->size;
     if (out.type == AVMEDIA_TYPE_VIDEO) {
-      task.State().figures.videoBytes += packet->size;
+      figures.videoBytes += packet->size;
       NoteQualityStats(out, *packet);
       if (out.passLog && enc->stats_out) std::fputs(enc->stats_out, out.passLog.get());
-      WriteVideoStats(task.State(), out, *packet);
+      stats_.Write(out, *packet, figures.videoBytes);
     } else if (out.type == AVMEDIA_TYPE_AUDIO) {
-      task.State().figures.audioBytes += packet->size;
+      figures.audioBytes += packet->size;
     }
     av_packet_rescale_ts(packet.get(), enc->time_base, out.stream->time_base);
-    WritePacket(task, out, packet.get());
+    Write(output, out, packet.get());
     av_packet_unref(packet.get());
   }
   return bytes;

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/FFmpegTask.h"
+#include "engine/FFmpegTask.h"  // the preview flag bits
 #include "engine/Previewer.h"
 #include "engine/TaskLog.h"
 
@@ -35,7 +35,7 @@ void PreviewStage::ClearFlag(int flag) {
   if (flag == kPreviewWindowFlag) dropped = std::move(previewer_);
 }
 
-void PreviewStage::Offer(TCustomFFmpeg& task, const AVFrame& picture, int64_t pts, int frameNumber) {
+void PreviewStage::Offer(const AVFrame& picture, int64_t pts, int frameNumber, const BitmapSink& sink) {
   int flags;
   std::shared_ptr<TPreviewer> previewer;
   bool windowWanted = false;
@@ -47,7 +47,7 @@ void PreviewStage::Offer(TCustomFFmpeg& task, const AVFrame& picture, int64_t pt
     if (shown_ && now - lastShown_ <= std::chrono::milliseconds(100)) return;
     lastShown_ = now;
     shown_ = true;
-    windowWanted = !(flags & kPreviewBitmapFlag && task.OnPreviewBitmap) && (flags & kPreviewWindowFlag);
+    windowWanted = !(flags & kPreviewBitmapFlag && sink) && (flags & kPreviewWindowFlag);
     previewer = previewer_;
   }
   if (windowWanted && !previewer) {
@@ -58,13 +58,13 @@ void PreviewStage::Offer(TCustomFFmpeg& task, const AVFrame& picture, int64_t pt
       previewer = previewer_;
     }
   }
-  if ((flags & kPreviewBitmapFlag) && task.OnPreviewBitmap) {
+  if ((flags & kPreviewBitmapFlag) && sink) {
     if (!converter_.ToBitmap(picture, bitmap_)) {
       TaskLog(TaskLogLevel::Error, "Cannot initialize the toRGB conversion context");
       ClearFlag(kPreviewBitmapFlag);
       return;
     }
-    task.OnPreviewBitmap(task, bitmap_, pts, frameNumber);
+    sink(bitmap_, pts, frameNumber);
   } else if (previewer) {
     const bool converted = converter_.ToBitmap(picture, bitmap_);
     if (!converted) TaskLog(TaskLogLevel::Error, "Cannot initialize the toRGB conversion context");

@@ -2,6 +2,8 @@
 // The conversion preview: at most one picture per 100 ms, as a bitmap event and/or in
 // the task's preview window.
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -11,7 +13,6 @@
 
 namespace quadrel {
 
-class TCustomFFmpeg;
 class TPreviewer;
 
 // One task's preview: its flags (set from any thread) and what the running thread
@@ -20,13 +21,17 @@ class TPreviewer;
 // the main thread.
 class PreviewStage {
  public:
+  // The task's preview bitmap event: the picture, its time in microseconds and its number.
+  using BitmapSink = std::function<void(Bitmap24& bitmap, int64_t pts, int frameNumber)>;
+
   void SetFlags(int flags);
   int Flags() const;
   // Frees the previewer (at the end of the run).
   void Close();
 
   // Offers an encoded picture (time in microseconds) to the preview; running thread.
-  void Offer(TCustomFFmpeg& task, const AVFrame& picture, int64_t pts, int frameNumber);
+  // sink: the task's bitmap event, empty when the task has none.
+  void Offer(const AVFrame& picture, int64_t pts, int frameNumber, const BitmapSink& sink);
 
  private:
   void ClearFlag(int flag);

@@ -10,24 +10,12 @@ extern "C" {
 
 #include "engine/CodecOptionSets.h"
 #include "engine/FFmpegException.h"
-#include "engine/FFmpegTask.h"
 #include "engine/TaskLog.h"
 #include "engine/support/CodecLock.h"
 #include "engine/support/FFUtils.h"
 
 namespace quadrel {
 namespace {
-
-const char* TypeName(AVMediaType type) {
-  switch (type) {
-    case AVMEDIA_TYPE_VIDEO: return "Video";
-    case AVMEDIA_TYPE_AUDIO: return "Audio";
-    case AVMEDIA_TYPE_DATA: return "Data";
-    case AVMEDIA_TYPE_SUBTITLE: return "Subtitle";
-    case AVMEDIA_TYPE_ATTACHMENT: return "Attachment";
-    default: return "Unknown";
-  }
-}
 
 void BuildInputTable(TaskState& state) {
   state.inputStreams.clear();
@@ -66,7 +54,8 @@ void LogMapping(const TaskState& state) {
                               out->index, out->streamCopy ? "copy" : out->encoderCodec ? out->encoderCodec->name : "?");
     if (out->sync != out->source) {
       const InputStream& sync = state.inputStreams[out->sync];
-      line += Printf(" [sync #%d.%d (%s)]", sync.fileIndex, sync.streamIndex, TypeName(sync.stream->codecpar->codec_type));
+      line += Printf(" [sync #%d.%d (%s)]", sync.fileIndex, sync.streamIndex,
+                     MediaTypeName(sync.stream->codecpar->codec_type).c_str());
     }
     TaskLog(TaskLogLevel::Verbose, line);
   }
@@ -109,7 +98,8 @@ void MapStreams(TaskState& state) {
         av_dump_format(state.outputs[out.fileIndex]->context.get(), out.fileIndex,
                        state.outputs[out.fileIndex]->fileName.c_str(), 1);
         throw FFmpegException(Printf("Codec type mismatch for mapping #%d.%d (%s) -> #%d.%d (%s)", map.fileIndex,
-                                     map.streamIndex, TypeName(inType), out.fileIndex, out.index, TypeName(out.type)));
+                                     map.streamIndex, MediaTypeName(inType).c_str(), out.fileIndex, out.index,
+                                     MediaTypeName(out.type).c_str()));
       }
     } else {
       int best = -1;
@@ -135,7 +125,7 @@ void MapStreams(TaskState& state) {
         av_dump_format(state.outputs[out.fileIndex]->context.get(), out.fileIndex,
                        state.outputs[out.fileIndex]->fileName.c_str(), 1);
         throw FFmpegException(Printf("Could not find input stream matching output stream #%d.%d (%s)", out.fileIndex,
-                                     out.index, TypeName(out.type)));
+                                     out.index, MediaTypeName(out.type).c_str()));
       }
       out.source = out.sync = best;
     }
@@ -143,8 +133,7 @@ void MapStreams(TaskState& state) {
   }
 }
 
-void SetUpStreamCopy(TCustomFFmpeg& task, OutputStream& out, InputStream& in) {
-  TaskState& state = task.State();
+void SetUpStreamCopy(const TaskState& state, int previewFlags, OutputStream& out, const InputStream& in) {
   AVStream* ost = out.stream;
   const AVStream* ist = in.stream;
   const AVOutputFormat* format = state.outputs[out.fileIndex]->context->oformat;
@@ -172,11 +161,11 @@ void SetUpStreamCopy(TCustomFFmpeg& task, OutputStream& out, InputStream& in) {
         ost->codecpar->block_align = 0;
       break;
     case AVMEDIA_TYPE_VIDEO: {
-      if (task.HookConnected())
+      if (state.hookConnected)
         throw FFmpegException("-vcodec copy and CustomHook are incompatible (frames are not decoded)");
       if (!state.settings.videoHooks.empty())
         throw FFmpegException("-vcodec copy and -vhook are incompatible (frames are not decoded)");
-      if (task.PreviewFlags() != 0)
+      if (previewFlags != 0)
         throw FFmpegException("-vcodec copy and PostHooks are incompatible (frames are not decoded)");
       if (ost->sample_aspect_ratio.num == 0) ost->sample_aspect_ratio = ist->sample_aspect_ratio;
       break;
@@ -269,7 +258,8 @@ void OpenEncoders(TaskState& state) {
     }
     if (!codec)
       FailAfterMapping(state, Printf("Encoder (codec id %d) not found for output stream #%d.%d (%s)",
-                                     static_cast<int>(enc->codec_id), out.fileIndex, out.index, TypeName(out.type)));
+                                     static_cast<int>(enc->codec_id), out.fileIndex, out.index,
+                                     MediaTypeName(out.type).c_str()));
     enc->thread_count = state.codecThreads;  // the value at the start of the run counts
     int result;
     {
@@ -280,7 +270,7 @@ void OpenEncoders(TaskState& state) {
       FailAfterMapping(state, Printf("Error while opening encoder for output stream #%d.%d (%s) - maybe incorrect "
                                      "parameters such as bit_rate, rate, width or height. Please check error log "
                                      "message to find out more detail information.",
-                                     out.fileIndex, out.index, TypeName(out.type)));
+                                     out.fileIndex, out.index, MediaTypeName(out.type).c_str()));
     state.figures.extradataBytes += enc->extradata_size;
     if (avcodec_parameters_from_context(out.stream->codecpar, enc) < 0)
       FailAfterMapping(state, "Could not alloc stream");
@@ -298,8 +288,7 @@ void OpenEncoders(TaskState& state) {
   }
 }
 
-void OpenDecoders(TCustomFFmpeg& task) {
-  TaskState& state = task.State();
+void OpenDecoders(TaskState& state) {
   for (InputStream& in : state.inputStreams) {
     if (!in.decodingNeeded) continue;
     const AVCodecParameters* par = in.stream->codecpar;
@@ -309,11 +298,11 @@ void OpenDecoders(TCustomFFmpeg& task) {
     if (!codec)
       FailAfterMapping(state, Printf("Decoder (codec id %d) not found for input stream #%d.%d (%s)",
                                      static_cast<int>(par->codec_id), in.fileIndex, in.streamIndex,
-                                     TypeName(par->codec_type)));
+                                     MediaTypeName(par->codec_type).c_str()));
     CodecContextPtr dec(avcodec_alloc_context3(codec));
     if (!dec || avcodec_parameters_to_context(dec.get(), par) < 0)
       FailAfterMapping(state, Printf("Error while opening decoder for input stream #%d.%d (%s)", in.fileIndex,
-                                     in.streamIndex, TypeName(par->codec_type)));
+                                     in.streamIndex, MediaTypeName(par->codec_type).c_str()));
     dec->pkt_timebase = in.stream->time_base;
     dec->thread_count = state.codecThreads;
     int result;
@@ -323,7 +312,7 @@ void OpenDecoders(TCustomFFmpeg& task) {
     }
     if (result < 0)
       FailAfterMapping(state, Printf("Error while opening decoder for input stream #%d.%d (%s)", in.fileIndex,
-                                     in.streamIndex, TypeName(par->codec_type)));
+                                     in.streamIndex, MediaTypeName(par->codec_type).c_str()));
     in.decoder = std::move(dec);
   }
 }
@@ -427,8 +416,7 @@ void BuildVideoGraph(OutputStream& out, const InputStream& in, int width, int he
   out.video.configuredFormat = format;
 }
 
-void PrepareRun(TCustomFFmpeg& task) {
-  TaskState& state = task.State();
+void PrepareRun(TaskState& state, int previewFlags) {
   state.runStartTime = state.settings.pending.startTime;
   state.recordingTime = state.settings.pending.recordingTime;
   state.limitFileSize = state.settings.pending.limitFileSize;
@@ -442,7 +430,7 @@ void PrepareRun(TCustomFFmpeg& task) {
     av_dict_copy(&out.stream->metadata, in.stream->metadata, AV_DICT_DONT_OVERWRITE);
     out.stream->disposition = in.stream->disposition;
     if (out.streamCopy) {
-      SetUpStreamCopy(task, out, in);
+      SetUpStreamCopy(state, previewFlags, out, in);
     } else {
       if (out.type == AVMEDIA_TYPE_VIDEO) SetUpVideoEncoding(state, out, in);
       in.decodingNeeded = true;
@@ -459,7 +447,7 @@ void PrepareRun(TCustomFFmpeg& task) {
     ++streamNumber;
   }
   // Decoders first: a subtitle encoder takes its decoder's header.
-  OpenDecoders(task);
+  OpenDecoders(state);
   OpenEncoders(state);
   for (auto& outPtr : state.outputStreams) {
     OutputStream& out = *outPtr;

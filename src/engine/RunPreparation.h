@@ -6,10 +6,9 @@
 
 namespace quadrel {
 
-class TCustomFFmpeg;
-
-// Throws FFmpegException with the preparation's messages.
-void PrepareRun(TCustomFFmpeg& task);
+// Throws FFmpegException with the preparation's messages. previewFlags: the task's
+// preview flags (a copied picture stream cannot be previewed).
+void PrepareRun(TaskState& state, int previewFlags);
 
 // Builds (or rebuilds) the filter graph of a video output for pictures of the given
 // size and format. Throws FFmpegException ("Error opening filters: ...").

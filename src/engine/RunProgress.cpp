@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/FFmpegTask.h"
 #include "engine/TaskLog.h"
 #include "engine/support/FFLogger.h"
-#include "engine/TaskState.h"
 
 namespace quadrel {
 namespace {
@@ -38,27 +36,40 @@ std::string PsnrText(const OutputStream& out, bool final) {
 
 }  // namespace
 
-void ReportProgress(TCustomFFmpeg& task, int fileIndex, bool final) {
-  TaskState& state = task.State();
-  RunFigures& figures = state.figures;
-  const int verbosity = state.settings.task.verbosity;
+ProgressSources ProgressSourcesOf(const TaskState& state) {
+  return ProgressSources{state.outputStreams, state.outputs, state.figures, state.settings.task.verbosity,
+                         state.settings.task.showQpHistogram};
+}
+
+void RunProgress::Start() { start_ = lastReport_ = std::chrono::steady_clock::now(); }
+
+void RunProgress::ReportWhenDue(const ProgressSources& sources, int fileIndex) {
+  const auto now = std::chrono::steady_clock::now();
+  if (std::chrono::duration_cast<std::chrono::microseconds>(now - lastReport_).count() <= interval_) return;
+  Report(sources, fileIndex, false);
+  lastReport_ = now;
+}
+
+void RunProgress::Report(const ProgressSources& sources, int fileIndex, bool final) {
+  const RunFigures& figures = sources.figures;
+  const int verbosity = sources.verbosity;
   std::string status;
   int frameNumber = 0;
   int fps = 0;
   float quality = -1.0f;
   bool firstVideo = true;
-  for (const auto& out : state.outputStreams) {
+  for (const auto& out : sources.streams) {
     if (out->type != AVMEDIA_TYPE_VIDEO) continue;
     const float q = out->streamCopy ? -1.0f : out->quality;
     if (firstVideo) {
       if (out->frameNumber < 1) return;  // nothing to report before the first picture
-      const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - figures.runStart).count();
+      const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
       frameNumber = static_cast<int>(out->frameNumber);
       fps = t > 1.0 ? static_cast<int>(frameNumber / t + 0.5) : 0;
       quality = q;
       status = Printf("frame=%5d fps=%3d q=%3.1f ", frameNumber, fps, q);
       if (final) status += "L";
-      if (state.settings.task.showQpHistogram) status += QpHistogramText(*out);
+      if (sources.showQpHistogram) status += QpHistogramText(*out);
       if (out->encoder && (out->encoder->flags & AV_CODEC_FLAG_PSNR) && out->errorPictures > 0)
         status += PsnrText(*out, final);
       firstVideo = false;
@@ -67,20 +78,20 @@ void ReportProgress(TCustomFFmpeg& task, int fileIndex, bool final) {
     }
   }
   double seconds = -1;
-  for (const auto& out : state.outputStreams) {
+  for (const auto& out : sources.streams) {
     const double end = static_cast<double>(out->endTime) / 1e6;
     if (end > 0 && (seconds < 0 || end < seconds)) seconds = end;
   }
   if (seconds < 0.01) seconds = 0.01;
   int64_t size = 0;
-  if (!state.outputs.empty() && state.outputs[0]->context && state.outputs[0]->context->pb) {
-    AVIOContext* pb = state.outputs[0]->context->pb;
+  if (!sources.outputs.empty() && sources.outputs[0]->context && sources.outputs[0]->context->pb) {
+    AVIOContext* pb = sources.outputs[0]->context->pb;
     size = std::max<int64_t>(0, avio_tell(pb));
     // Muxers that go back to finish their headers (AVI, for one) leave the position
     // there after the trailer: the file's own size is the one to report.
     if (final) size = std::max(size, avio_size(pb));
   }
-  const bool callback = static_cast<bool>(task.OnProgress);
+  const bool callback = static_cast<bool>(sink_);
   // The status line keeps its fixed form ("frame=..."), without the task's line prefix:
   // progress readers parse it.
   auto logStatus = [&status] {
@@ -92,13 +103,15 @@ void ReportProgress(TCustomFFmpeg& task, int fileIndex, bool final) {
     status += Printf("size=%8.0fkB time=%0.2f bitrate=%6.1fkbits/s", size / 1024.0, seconds, bitRate);
     if (figures.duplicated || figures.dropped)
       status += Printf(" dup=%d drop=%d", static_cast<int>(figures.duplicated), static_cast<int>(figures.dropped));
-    if (figures.statusDue && verbosity >= 0 && callback) {
+    // With a progress event the status line is logged only when pictures were dropped or repeated since.
+    const int64_t syncChanges = figures.duplicated + figures.dropped;
+    if (syncChanges != syncChangesShown_ && verbosity >= 0 && callback) {
       logStatus();
-      figures.statusDue = false;
+      syncChangesShown_ = syncChanges;
     }
     if (callback) {
       TProgressInfo info;
-      info.TaskIndex = task.TaskIndex();
+      info.TaskIndex = taskIndex_;
       info.FileIndex = fileIndex;
       info.FrameNumber = frameNumber;
       info.FPS = fps;
@@ -107,7 +120,7 @@ void ReportProgress(TCustomFFmpeg& task, int fileIndex, bool final) {
       info.CurrentSize = size;
       info.CurrentDuration = static_cast<int64_t>(seconds * 1000000);
       info.TotalDuration = figures.totalDuration;
-      task.OnProgress(task, info);
+      sink_(info);
     } else if (verbosity >= 0) {
       logStatus();
     }

@@ -1,21 +1,19 @@
 #include "engine/StreamCopy.h"
 
-#include "engine/FFmpegTask.h"
-#include "engine/PacketWriter.h"
 
 namespace quadrel {
 
-void CopyPacket(TCustomFFmpeg& task, OutputStream& out, InputStream& in, const AVPacket& packet) {
-  TaskState& state = task.State();
+void CopyPacket(const PacketTarget& to, OutputStream& out, const InputStream& in, const AVPacket& packet,
+                int64_t runStartTime, bool copyInitialNonKeyframes) {
   if (out.frameNumber >= out.maxFrames) return;
-  if (!out.firstPacketWritten && !(packet.flags & AV_PKT_FLAG_KEY) && !state.settings.task.copyInitialNonKeyframes)
+  if (!out.firstPacketWritten && !(packet.flags & AV_PKT_FLAG_KEY) && !copyInitialNonKeyframes)
     return;
   const AVRational inBase = in.stream->time_base;
   const AVRational outBase = out.stream->time_base;
-  const int64_t startOffset = av_rescale_q(state.runStartTime, AV_TIME_BASE_Q, outBase);
-  if (out.type == AVMEDIA_TYPE_AUDIO) state.figures.audioBytes += packet.size;
+  const int64_t startOffset = av_rescale_q(runStartTime, AV_TIME_BASE_Q, outBase);
+  if (out.type == AVMEDIA_TYPE_AUDIO) to.figures.audioBytes += packet.size;
   if (out.type == AVMEDIA_TYPE_VIDEO) {
-    state.figures.videoBytes += packet.size;
+    to.figures.videoBytes += packet.size;
     ++out.syncOpts;
   }
   PacketPtr copy = MakePacket();
@@ -25,7 +23,7 @@ void CopyPacket(TCustomFFmpeg& task, OutputStream& out, InputStream& in, const A
                                            : av_rescale_q(packet.dts, inBase, outBase) - startOffset;
   copy->duration = av_rescale_q(packet.duration, inBase, outBase);
   copy->pos = -1;
-  WritePacket(task, out, copy.get());
+  to.Write(out, copy.get());
   out.firstPacketWritten = true;
   ++out.frameNumber;
 }

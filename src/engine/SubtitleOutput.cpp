@@ -1,8 +1,6 @@
 #include "engine/SubtitleOutput.h"
 
 #include "engine/FFmpegException.h"
-#include "engine/FFmpegTask.h"
-#include "engine/PacketWriter.h"
 #include "engine/TaskLog.h"
 
 namespace quadrel {
@@ -10,20 +8,20 @@ namespace {
 constexpr int kSubtitleBufferSize = 1024 * 1024;
 }
 
-void OutputSubtitle(TCustomFFmpeg& task, OutputStream& out, AVSubtitle& subtitle, int64_t packetPts) {
-  TaskState& state = task.State();
+void OutputSubtitle(const PacketTarget& to, OutputStream& out, AVSubtitle& subtitle, int64_t packetPts,
+                    int64_t runStartTime, bool exitOnError) {
   if (packetPts == AV_NOPTS_VALUE) {
-    if (state.settings.task.exitOnError) throw FFmpegException("Subtitle packets must have a pts");
+    if (exitOnError) throw FFmpegException("Subtitle packets must have a pts");
     TaskLog(TaskLogLevel::Error, "Subtitle packets must have a pts");
     return;
   }
-  if (packetPts < state.runStartTime) return;
+  if (packetPts < runStartTime) return;
   AVCodecContext* enc = out.encoder.get();
   // One buffer per output stream, made once (tasks may run side by side).
   if (out.subtitleBuffer.empty()) out.subtitleBuffer.resize(kSubtitleBufferSize);
   const bool dvb = enc->codec_id == AV_CODEC_ID_DVB_SUBTITLE;
   const int passes = dvb ? 2 : 1;
-  const int64_t pts = packetPts - state.runStartTime + static_cast<int64_t>(subtitle.start_display_time) * 1000;
+  const int64_t pts = packetPts - runStartTime + static_cast<int64_t>(subtitle.start_display_time) * 1000;
   subtitle.pts = pts;
   subtitle.end_display_time -= subtitle.start_display_time;
   subtitle.start_display_time = 0;
@@ -42,7 +40,7 @@ void OutputSubtitle(TCustomFFmpeg& task, OutputStream& out, AVSubtitle& subtitle
     if (dvb && i == 1) packet->pts += av_rescale_q(end, AVRational{1, 1000}, out.stream->time_base);
     packet->duration = av_rescale_q(end, AVRational{1, 1000}, out.stream->time_base);
     packet->dts = packet->pts;
-    WritePacket(task, out, packet.get());
+    to.Write(out, packet.get());
   }
   ++out.frameNumber;
 }

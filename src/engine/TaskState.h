@@ -2,7 +2,8 @@
 // What a task holds between its stages: the opened inputs and outputs, the run
 // tables of input and output streams, and the run-wide figures. Written by the
 // opening code on the configuring thread and by the stages on the running thread;
-// never by two threads at once.
+// never by two threads at once. What one stage alone keeps (the hook's pictures,
+// the preview, the statistics file, the progress clock) lives in that stage.
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -12,12 +13,9 @@
 #include <vector>
 
 #include "engine/support/AVHandles.h"
-#include "engine/support/FrameBitmap.h"
-#include "engine/PreviewStage.h"
 #include "engine/TaskOptions.h"
 #include "engine/TaskSettings.h"
 #include "engine/VideoFilterGraph.h"
-#include "engine/support/Bitmap24.h"
 
 namespace quadrel {
 
@@ -148,16 +146,13 @@ struct OutputFile {
   bool packetWritten = false;
 };
 
+// Counted by the output stages, read by the progress report.
 struct RunFigures {
   int64_t videoBytes = 0;
   int64_t audioBytes = 0;
   int64_t extradataBytes = 0;
   int64_t duplicated = 0;
   int64_t dropped = 0;
-  bool statusDue = false;
-  int hookFrameCounter = 0;
-  std::chrono::steady_clock::time_point runStart{};
-  std::chrono::steady_clock::time_point lastProgress{};
   int64_t totalDuration = -1;    // recording time, else the input's duration; -1 unknown
   int32_t damagedPackets = 0;    // source packets skipped or decoded with damage
 };
@@ -175,14 +170,6 @@ struct TaskState {
   int64_t runStartTime = 0;      // "ss" given after the input opened (microseconds), 0 = none
   int64_t recordingTime = kRecordingTimeUnlimited;
   int64_t limitFileSize = 0;
-  FilePtr videoStats;            // "vstats" file, open from the first encoded picture
-
-  // frame hook and preview conversion
-  FrameBitmapConverter hookConverter;
-  Bitmap24 hookBitmap;
-  std::vector<FramePtr> hookFrames;  // pictures the hook wrote back (reused once no encoder holds them)
-  FramePtr decodedFrame;         // reused by the decoders
-  PreviewStage preview;
 
   TaskState();
   ~TaskState();

@@ -7,9 +7,6 @@ extern "C" {
 #include <cmath>
 
 #include "engine/FFmpegException.h"
-#include "engine/FFmpegTask.h"
-#include "engine/PacketWriter.h"
-#include "engine/PreviewStage.h"
 #include "engine/RunPreparation.h"
 #include "engine/TaskLog.h"
 #include "engine/support/FFUtils.h"
@@ -39,39 +36,37 @@ VideoSyncDecision DecideVideoSync(double ipts, int64_t syncOpts, int videoSync, 
 namespace {
 
 // Encodes the picture the given number of times, one output frame apart.
-void SendPicture(TCustomFFmpeg& task, OutputStream& out, AVFrame* picture, int64_t frames) {
+void SendPicture(const VideoOutputRun& run, OutputStream& out, AVFrame* picture, int64_t frames) {
   AVCodecContext* enc = out.encoder.get();
-  for (int64_t i = 0; i < frames && !task.StopRequested(); ++i) {
-    if (task.OnPauseCheck) task.OnPauseCheck();
+  for (int64_t i = 0; i < frames && !run.control.StopRequested(); ++i) {
+    run.control.PauseCheck();
     picture->pts = out.syncOpts;
     if (avcodec_send_frame(enc, picture) < 0) throw FFmpegException("Video encoding failed");
-    WriteEncodedPackets(task, out);
-    task.State().preview.Offer(task, *picture, av_rescale_q(out.syncOpts, enc->time_base, AV_TIME_BASE_Q),
-                               task.State().figures.hookFrameCounter);
+    run.to.WriteEncoded(out);
+    run.preview.Offer(*picture, av_rescale_q(out.syncOpts, enc->time_base, AV_TIME_BASE_Q), run.pictureNumber,
+                      run.previewSink);
     ++out.syncOpts;
     ++out.frameNumber;
   }
 }
 
-void EncodePicture(TCustomFFmpeg& task, OutputStream& out, InputStream& in, AVFrame* picture) {
-  TaskState& state = task.State();
+void EncodePicture(const VideoOutputRun& run, OutputStream& out, InputStream& in, AVFrame* picture) {
   AVCodecContext* enc = out.encoder.get();
   const AVRational graphBase = out.video.graph.OutputTimeBase();
   const int64_t ptsUs = picture->pts == AV_NOPTS_VALUE ? in.pts : av_rescale_q(picture->pts, graphBase, AV_TIME_BASE_Q);
-  const double ipts = static_cast<double>(ptsUs - state.runStartTime) / AV_TIME_BASE / av_q2d(enc->time_base);
-  const AVFormatContext* muxer = state.outputs[out.fileIndex]->context.get();
-  const VideoSyncDecision sync = DecideVideoSync(ipts, out.syncOpts, state.settings.task.videoSync,
+  const double ipts = static_cast<double>(ptsUs - run.runStartTime) / AV_TIME_BASE / av_q2d(enc->time_base);
+  const AVFormatContext* muxer = run.to.output.context.get();
+  const VideoSyncDecision sync = DecideVideoSync(ipts, out.syncOpts, run.videoSync,
                                                  (muxer->oformat->flags & AVFMT_VARIABLE_FPS) != 0);
   out.syncOpts = sync.syncOpts;
   int64_t frames = sync.frames;
-  const int verbosity = state.settings.task.verbosity;
+  const int verbosity = run.verbosity;
+  RunFigures& figures = run.to.figures;
   if (frames == 0) {
-    ++state.figures.dropped;
-    state.figures.statusDue = true;
+    ++figures.dropped;
     if (verbosity > 2) TaskLog(TaskLogLevel::Verbose, "*** drop!");
   } else if (frames > 1) {
-    state.figures.duplicated += frames - 1;
-    state.figures.statusDue = true;
+    figures.duplicated += frames - 1;
     if (verbosity > 2) TaskLog(TaskLogLevel::Verbose, Printf("*** %d dup!", static_cast<int>(frames - 1)));
   }
   frames = std::min(frames, out.maxFrames - out.frameNumber);
@@ -79,7 +74,7 @@ void EncodePicture(TCustomFFmpeg& task, OutputStream& out, InputStream& in, AVFr
   picture->pict_type = AV_PICTURE_TYPE_NONE;
   picture->quality = out.sameQuality ? static_cast<int>(in.quality) : enc->global_quality;
   picture->sample_aspect_ratio = enc->sample_aspect_ratio;
-  SendPicture(task, out, picture, frames);
+  SendPicture(run, out, picture, frames);
   if (frames > 0) {
     if (!out.video.last) out.video.last = MakeFrame();
     av_frame_unref(out.video.last.get());
@@ -88,42 +83,41 @@ void EncodePicture(TCustomFFmpeg& task, OutputStream& out, InputStream& in, AVFr
 }
 
 // Whether pictures go out at a constant rate (repeated or dropped to keep it).
-bool ConstantRate(const TaskState& state, const OutputStream& out) {
-  const int videoSync = state.settings.task.videoSync;
-  const AVFormatContext* muxer = state.outputs[out.fileIndex]->context.get();
+bool ConstantRate(const VideoOutputRun& run) {
+  const int videoSync = run.videoSync;
+  const AVFormatContext* muxer = run.to.output.context.get();
   return videoSync == 1 || (videoSync < 0 && !(muxer->oformat->flags & AVFMT_VARIABLE_FPS));
 }
 
 // At a constant rate the last picture is repeated until its own time is over, as
 // every other picture is: a higher output rate would otherwise lose the end.
-void ExtendLastPicture(TCustomFFmpeg& task, OutputStream& out, const InputStream& in) {
-  TaskState& state = task.State();
+void ExtendLastPicture(const VideoOutputRun& run, OutputStream& out, const InputStream& in) {
   AVFrame* last = out.video.last.get();
-  if (!last || in.nextPts == kTimeNotSet || !ConstantRate(state, out)) return;
+  if (!last || in.nextPts == kTimeNotSet || !ConstantRate(run)) return;
   int64_t endUs = in.nextPts;
-  if (state.recordingTime != kRecordingTimeUnlimited) endUs = std::min(endUs, state.runStartTime + state.recordingTime);
+  if (run.recordingTime != kRecordingTimeUnlimited) endUs = std::min(endUs, run.runStartTime + run.recordingTime);
   AVCodecContext* enc = out.encoder.get();
-  const double end = static_cast<double>(endUs - state.runStartTime) / AV_TIME_BASE / av_q2d(enc->time_base);
+  const double end = static_cast<double>(endUs - run.runStartTime) / AV_TIME_BASE / av_q2d(enc->time_base);
   const double rate = 1.0 / av_q2d(enc->time_base);
   int64_t frames = 0;
   while (static_cast<double>(out.syncOpts + frames) + 0.5 < end && frames < rate) ++frames;
-  SendPicture(task, out, last, std::min(frames, out.maxFrames - out.frameNumber));
+  SendPicture(run, out, last, std::min(frames, out.maxFrames - out.frameNumber));
 }
 
-void PullPictures(TCustomFFmpeg& task, OutputStream& out, InputStream& in) {
+void PullPictures(const VideoOutputRun& run, OutputStream& out, InputStream& in) {
   AVFrame* filtered = out.video.filtered.get();
   for (;;) {
     const int result = out.video.graph.Pull(filtered);
     if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) break;
     if (result < 0) throw FFmpegException(ErrorText("Error while filtering", result));
     const FrameUnref done(filtered);
-    EncodePicture(task, out, in, filtered);
+    EncodePicture(run, out, in, filtered);
   }
 }
 
 }  // namespace
 
-void OutputVideoFrame(TCustomFFmpeg& task, OutputStream& out, InputStream& in, AVFrame* frame) {
+void OutputVideoFrame(const VideoOutputRun& run, OutputStream& out, InputStream& in, AVFrame* frame) {
   if (frame->width != out.video.configuredWidth || frame->height != out.video.configuredHeight ||
       frame->format != out.video.configuredFormat) {
     const char* name = av_get_pix_fmt_name(static_cast<AVPixelFormat>(frame->format));
@@ -132,23 +126,23 @@ void OutputVideoFrame(TCustomFFmpeg& task, OutputStream& out, InputStream& in, A
     // What was queued for the old size goes out first; the new graph scales the new
     // pictures to the encoder's size.
     out.video.graph.Push(nullptr);
-    PullPictures(task, out, in);
+    PullPictures(run, out, in);
     BuildVideoGraph(out, in, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format));
   }
   if (const int result = out.video.graph.Push(frame); result < 0)
     throw FFmpegException(ErrorText("Error while feeding the filter graph", result));
-  PullPictures(task, out, in);
+  PullPictures(run, out, in);
 }
 
-void DrainVideo(TCustomFFmpeg& task, OutputStream& out, InputStream& in) {
+void DrainVideo(const VideoOutputRun& run, OutputStream& out, InputStream& in) {
   if (out.video.graph.Built()) {
     out.video.graph.Push(nullptr);
-    PullPictures(task, out, in);
+    PullPictures(run, out, in);
   }
-  ExtendLastPicture(task, out, in);
+  ExtendLastPicture(run, out, in);
   out.video.last.reset();
   if (avcodec_send_frame(out.encoder.get(), nullptr) < 0) return;
-  WriteEncodedPackets(task, out);
+  run.to.WriteEncoded(out);
 }
 
 }  // namespace quadrel

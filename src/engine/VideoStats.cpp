@@ -12,12 +12,11 @@ extern "C" {
 
 namespace quadrel {
 
-void WriteVideoStats(TaskState& state, const OutputStream& out, const AVPacket& packet) {
-  const std::string& name = state.settings.task.vstatsFileName;
-  if (name.empty()) return;
-  if (!state.videoStats) {
-    state.videoStats.reset(std::fopen(name.c_str(), "w"));
-    if (!state.videoStats) throw FFmpegException("fopen fail: " + name);
+void VideoStats::Write(const OutputStream& out, const AVPacket& packet, int64_t videoBytes) {
+  if (fileName_.empty()) return;
+  if (!file_) {
+    file_.reset(std::fopen(fileName_.c_str(), "w"));
+    if (!file_) throw FFmpegException("fopen fail: " + fileName_);
   }
   const AVCodecContext* enc = out.encoder.get();
   size_t sideSize = 0;
@@ -32,12 +31,12 @@ void WriteVideoStats(TaskState& state, const OutputStream& out, const AVPacket& 
   }
   const double seconds = std::max(0.01, packet.pts == AV_NOPTS_VALUE ? 0.0 : packet.pts * av_q2d(enc->time_base));
   const double frameRate = packet.size * 8 / av_q2d(enc->time_base) / 1000.0;
-  const double averageRate = state.figures.videoBytes * 8.0 / seconds / 1000.0;
+  const double averageRate = videoBytes * 8.0 / seconds / 1000.0;
   line += Printf("f_size= %6d ", packet.size);
   line += Printf("s_size= %8.0fkB time= %0.3f br= %7.1fkbits/s avg_br= %7.1fkbits/s ",
-                 state.figures.videoBytes / 1024.0, seconds, frameRate, averageRate);
+                 videoBytes / 1024.0, seconds, frameRate, averageRate);
   line += Printf("type= %c\n", av_get_picture_type_char(static_cast<AVPictureType>(pictureType)));
-  std::fputs(line.c_str(), state.videoStats.get());
+  std::fputs(line.c_str(), file_.get());
 }
 
 }  // namespace quadrel

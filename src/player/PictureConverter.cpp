@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/support/Yuv420ToBgr.h"
+
 namespace quadrel {
 namespace {
 constexpr int kScaleFlags = SWS_BICUBIC;
@@ -11,6 +13,13 @@ bool PictureConverter::ScaleInto(const AVFrame& picture, Bitmap24& canvas, const
   if (picture.width <= 0 || picture.height <= 0 || rect.width <= 0 || rect.height <= 0) return false;
   if (rect.x < 0 || rect.y < 0 || rect.x + rect.width > canvas.Width() || rect.y + rect.height > canvas.Height())
     return false;
+  if (picture.width == rect.width && picture.height == rect.height && picture.format == AV_PIX_FMT_YUV420P &&
+      FastYuv420ToBgrAvailable()) {
+    // At its own size the picture looks as the frame hook and snapshots get it.
+    Yuv420ToBgr(picture.data[0], picture.linesize[0], picture.data[1], picture.linesize[1], picture.data[2],
+                picture.linesize[2], picture.width, picture.height, canvas.Row(rect.y) + rect.x * 3, canvas.Stride());
+    return true;
+  }
   if (!Prepare(picture.width, picture.height, picture.format, rect)) return false;
   sws_scale(scaler_.get(), picture.data, picture.linesize, 0, picture.height, scratch_->data, scratch_->linesize);
   for (int y = 0; y < rect.height; ++y)

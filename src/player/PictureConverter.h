@@ -1,6 +1,7 @@
 #pragma once
 // Decoded pictures scaled onto a 24-bit canvas for the display, with a cached scaler.
-// The frame hook and snapshots convert with FrameBitmapConverter.
+// The frame hook and snapshots convert with FrameBitmapConverter; a 4:2:0 picture shown
+// at its own size goes through the same conversion, so both show the same pixels.
 #include "engine/support/Bitmap24.h"
 #include "engine/support/AVHandles.h"
 #include "player/PictureFit.h"

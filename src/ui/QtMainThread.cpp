@@ -6,9 +6,64 @@
 #include <QThread>
 #include <QTimer>
 
+#include <condition_variable>
+#include <deque>
 #include <exception>
+#include <mutex>
 
 namespace quadrel {
+
+// The calls that workers hand to the GUI thread. The queue and each call's end sit
+// behind a lock of our own: Qt's event queue only wakes the GUI thread (by the slot's
+// name, so no object of ours crosses through it). A race checker sees the hand-over
+// both ways, which it cannot through Qt's own locks.
+class MainThreadCalls final : public QObject {
+  Q_OBJECT
+ public:
+  struct Call {
+    const std::function<void()>* fn;
+    std::exception_ptr error;
+    bool done;
+  };
+  void Queue(Call& call) {
+    std::lock_guard<std::mutex> guard(lock_);
+    queue_.push_back(&call);
+  }
+  void Wait(Call& call) {
+    std::unique_lock<std::mutex> guard(lock_);
+    ran_.wait(guard, [&] { return call.done; });
+  }
+  Q_INVOKABLE void RunQueued() {
+    for (;;) {
+      Call* call = nullptr;
+      {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (queue_.empty()) return;
+        call = queue_.front();
+        queue_.pop_front();
+      }
+      try {
+        (*call->fn)();
+      } catch (...) {
+        call->error = std::current_exception();
+      }
+      {
+        std::lock_guard<std::mutex> guard(lock_);
+        call->done = true;
+      }
+      ran_.notify_all();
+    }
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable ran_;
+  std::deque<Call*> queue_;
+};
+
+QtMainThreadDispatcher::QtMainThreadDispatcher() : calls_(std::make_unique<MainThreadCalls>()) {}
+
+QtMainThreadDispatcher::~QtMainThreadDispatcher() = default;
 
 bool QtMainThreadDispatcher::IsMainThread() const {
   const QCoreApplication* app = QCoreApplication::instance();
@@ -20,20 +75,13 @@ void QtMainThreadDispatcher::RunInMainThread(const std::function<void()>& fn) {
     fn();
     return;
   }
-  std::exception_ptr error;
   // Blocks this worker until the GUI thread has run fn; the GUI thread keeps
   // pumping its queue whenever it waits, so this cannot deadlock.
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [&] {
-        try {
-          fn();
-        } catch (...) {
-          error = std::current_exception();
-        }
-      },
-      Qt::BlockingQueuedConnection);
-  if (error) std::rethrow_exception(error);
+  MainThreadCalls::Call call{&fn, nullptr, false};
+  calls_->Queue(call);
+  QMetaObject::invokeMethod(calls_.get(), "RunQueued", Qt::QueuedConnection);
+  calls_->Wait(call);
+  if (call.error) std::rethrow_exception(call.error);
 }
 
 void QtMainThreadDispatcher::ProcessPendingMessages() {
@@ -54,3 +102,5 @@ void QtMainThreadDispatcher::WaitAndProcessMessages(std::chrono::milliseconds ma
 }
 
 }  // namespace quadrel
+
+#include "QtMainThread.moc"

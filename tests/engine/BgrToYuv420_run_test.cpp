@@ -19,7 +19,7 @@ namespace {
 TEST(BgrToYuv420, AgreesWithTheScalerWithinOneStep) {
   std::mt19937 random(7);
   for (const auto& [width, height] : {std::pair{1920, 1080}, std::pair{161, 121}, std::pair{17, 3}, std::pair{2, 2},
-                                      std::pair{1, 1}, std::pair{33, 18}}) {
+                                      std::pair{1, 1}, std::pair{33, 18}, std::pair{50, 6}}) {
     const int stride = (width * 3 + 3) & ~3;
     std::vector<uint8_t> bgr(static_cast<size_t>(stride) * height);
     for (auto& byte : bgr) byte = static_cast<uint8_t>(random());

@@ -36,6 +36,7 @@ MediaFacts ReadMediaFacts(const std::string& fileName) {
   facts.opened = true;
   facts.format = input->iformat->name;
   facts.streams = static_cast<int>(input->nb_streams);
+  facts.chapters = static_cast<int>(input->nb_chapters);
   std::vector<StreamFacts*> byIndex(input->nb_streams, nullptr);
   for (unsigned i = 0; i < input->nb_streams; ++i) {
     const AVCodecParameters* par = input->streams[i]->codecpar;

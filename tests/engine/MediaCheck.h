@@ -29,6 +29,7 @@ struct MediaFacts {
   StreamFacts audio;
   StreamFacts subtitle;
   int streams = 0;
+  int chapters = 0;
 };
 
 MediaFacts ReadMediaFacts(const std::string& fileName);

@@ -1,5 +1,14 @@
-// What a task does with bad input, bad options, sources named as outputs, and stops:
-// a clear message, no crash, and no output file left behind that holds nothing.
+// What a task does with bad input, bad options, sources named as outputs, stops, and
+// failures part way (writes, allocations, hooks, sources that end early): a clear
+// message, no crash, no leak, and no output file left behind that holds nothing.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -9,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AllocationFault.h"
 #include "MediaCheck.h"
 #include "TaskRunner.h"
 #include "options_recording_actions.h"
@@ -396,6 +406,276 @@ TEST(Progress, TheStatusLineCarriesTheQuantizerHistogramAndPsnrWhenAsked) {
   EXPECT_GT(std::stod(match[1]), 25.0);
   EXPECT_LT(std::stod(match[1]), 99.0);
 }
+
+}  // namespace
+}  // namespace quadrel
+
+namespace quadrel {
+namespace {
+
+// Every way a task can fail part way, as one table. Each case ends with the task
+// finished or failed with a message, no file left that holds nothing, and nothing
+// leaked (the sanitizer build checks that when the test ends).
+
+// Writes beyond this many bytes fail ("File too large") while it lives.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &before_);
+    signalBefore_ = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, before_.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &before_);
+    std::signal(SIGXFSZ, signalBefore_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit before_{};
+  void (*signalBefore_)(int) = SIG_DFL;
+};
+
+// The first bytes of a fixture, so that the file ends inside a packet.
+std::string CutCopy(const test::ScratchDir& dir, const char* fixture, double share) {
+  const std::string source = test::MediaFile(fixture);
+  std::ifstream in(source, std::ios::binary);
+  std::string bytes(static_cast<size_t>(static_cast<double>(fs::file_size(source)) * share), '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  const std::string copy = dir.File(std::string("cut_") + fixture);
+  std::ofstream(copy, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return copy;
+}
+
+// Three chapters of a second each over the MPEG-4 clip, made with the ffmpeg tool.
+std::string ChaptersClip(const test::ScratchDir& dir) {
+  const std::string chapters = dir.File("chapters.txt");
+  std::ofstream(chapters) << ";FFMETADATA1\n"
+                             "[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=1000\ntitle=One\n"
+                             "[CHAPTER]\nTIMEBASE=1/1000\nSTART=1000\nEND=2000\ntitle=Two\n"
+                             "[CHAPTER]\nTIMEBASE=1/1000\nSTART=2000\nEND=3000\ntitle=Three\n";
+  const std::string clip = dir.File("chapters.mkv");
+  const std::string command = "ffmpeg -hide_banner -loglevel error -nostdin -y -i '" +
+                              test::MediaFile("clip_mpeg4_mp3.avi") + "' -i '" + chapters +
+                              "' -map 0 -map_chapters 1 -c copy '" + clip + "'";
+  return std::system(command.c_str()) == 0 ? clip : std::string();
+}
+
+TOutputOptions Mpeg4WithMp3() {
+  TOutputOptions options;
+  options.VideoCodec = "mpeg4";
+  options.AudioCodec = "libmp3lame";
+  return options;
+}
+const TOutputOptions kMpeg4WithMp3 = Mpeg4WithMp3();
+
+// A run that ended: finished, or failed with a message and no empty output left.
+void ExpectEndedCleanly(const TFFmpeg& task, const std::string& output) {
+  EXPECT_TRUE(task.Terminated());
+  EXPECT_NE(task.Finished(), task.Failed()) << task.FailureMessage();
+  if (task.Failed()) EXPECT_FALSE(task.FailureMessage().empty());
+  std::error_code ec;
+  if (fs::exists(output, ec)) EXPECT_GT(fs::file_size(output, ec), 0u);
+}
+
+void WriteFailsPartway(const test::ScratchDir& dir) {
+  const std::string output = dir.File("out.avi");
+  auto task = test::PrepareTask(test::MediaFile("clip_mpeg4_mp3.avi"), output, Mpeg4WithMp3());
+  ASSERT_TRUE(task);
+  {
+    const FileSizeLimit limit(60000);
+    task->Run();
+  }
+  EXPECT_TRUE(task->Failed());
+  EXPECT_EQ(task->FailureMessage(), output + ": Error number -27 occurred");  // too large
+  ExpectEndedCleanly(*task, output);
+}
+
+// Stream copy through a bitstream filter into an interleaving muxer: packets wait in
+// the filter and in the muxer's queue when the write fails.
+void WriteFailsWithPacketsHeldBack(const test::ScratchDir& dir) {
+  const std::string output = dir.File("out.mkv");
+  TOutputOptions options;
+  options.VideoCodec = "copy";
+  options.AudioCodec = "copy";
+  options.ExtOptions = "vbsf=h264_mp4toannexb";
+  auto task = test::PrepareTask(test::MediaFile("clip_h264_aac.mp4"), output, options);
+  ASSERT_TRUE(task);
+  {
+    const FileSizeLimit limit(20000);
+    task->Run();
+  }
+  EXPECT_TRUE(task->Failed());
+  EXPECT_EQ(task->FailureMessage(), output + ": Error number -27 occurred");  // too large
+  ExpectEndedCleanly(*task, output);
+}
+
+// Each allocation of adding an output fails once in turn: the output is refused whole
+// (no stream or file of it stays) and the task takes the next output as if nothing happened.
+void OutputAllocationFails(const test::ScratchDir& dir) {
+  const std::string output = dir.File("out.avi");
+  for (int nth = 1;; ++nth) {
+    SCOPED_TRACE(nth);
+    ASSERT_LT(nth, 500);
+    TFFmpeg task;
+    ASSERT_TRUE(task.AddInput(test::MediaFile("clip_mpeg4_mp3.avi"), nullptr));
+    bool added = false;
+    bool hit = false;
+    std::string error;
+    {
+      const test::AllocationFault fault(nth);
+      try {
+        added = task.AddOutput(output, &kMpeg4WithMp3);
+        error = task.LastErrorText();
+      } catch (const std::exception& e) {  // option errors come as exceptions
+        error = e.what();
+      }
+      hit = fault.Hit();
+    }
+    if (!hit) {
+      EXPECT_TRUE(added) << task.LastErrorText();
+      break;
+    }
+    if (added) continue;  // an allocation the opening can do without
+    EXPECT_EQ(task.OutputCount(), 0);
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(fs::exists(output));
+    ASSERT_TRUE(task.AddOutput(output, &kMpeg4WithMp3)) << task.LastErrorText();
+    EXPECT_EQ(task.OutputCount(), 1);
+  }
+}
+
+// Each allocation our code makes in a short run (chapter copies included) fails once in turn.
+void RunAllocationFails(const test::ScratchDir& dir) {
+  const std::string source = ChaptersClip(dir);
+  ASSERT_FALSE(source.empty());
+  const std::string output = dir.File("out.mkv");
+  TOutputOptions options = Mpeg4WithMp3();
+  options.RecordingTime = 300000;
+  for (int nth = 1;; ++nth) {
+    SCOPED_TRACE(nth);
+    ASSERT_LT(nth, 2000);
+    auto task = test::PrepareTask(source, output, options);
+    ASSERT_TRUE(task);
+    bool hit = false;
+    {
+      const test::AllocationFault fault(nth);
+      task->Run();
+      hit = fault.Hit();
+    }
+    ExpectEndedCleanly(*task, output);
+    if (!hit) {
+      EXPECT_TRUE(task->Finished()) << task->FailureMessage();
+      EXPECT_EQ(test::ReadMediaFacts(output).chapters, 1);
+      break;
+    }
+  }
+}
+
+// The chapter copies and their list: a refused allocation fails the run before anything is written.
+void ChapterCopyFails(const test::ScratchDir& dir) {
+  const std::string source = ChaptersClip(dir);
+  ASSERT_FALSE(source.empty());
+  const struct {
+    int nth;
+    const char* allocator;
+    const char* message;
+  } cases[] = {{1, "av_mallocz", "av_mallocz fail"},
+               {3, "av_mallocz", "av_mallocz fail"},
+               {1, "av_malloc_array", "av_realloc fail"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.allocator) + " " + std::to_string(c.nth));
+    const std::string output = dir.File("out.mkv");
+    auto task = test::PrepareTask(source, output, Mpeg4WithMp3());
+    ASSERT_TRUE(task);
+    {
+      const test::AllocationFault fault(c.nth, c.allocator);
+      task->Run();
+      EXPECT_TRUE(fault.Hit());
+    }
+    EXPECT_TRUE(task->Failed());
+    EXPECT_EQ(task->FailureMessage(), c.message);
+    EXPECT_FALSE(fs::exists(output));
+  }
+}
+
+void HookThrows(const test::ScratchDir& dir) {
+  const std::string output = dir.File("out.avi");
+  TOutputOptions options = Mpeg4WithMp3();
+  options.CustomHook = true;
+  auto task = test::PrepareTask(test::MediaFile("clip_mpeg4_mp3.avi"), output, options);
+  ASSERT_TRUE(task);
+  task->OnFrameHook = [](TCustomFFmpeg&, Bitmap24&, bool&, bool&, int64_t, int number) {
+    if (number % 2) throw std::runtime_error("drawing failed");
+  };
+  test::LogCapture log;
+  task->Run();
+  EXPECT_TRUE(task->Finished()) << task->FailureMessage();
+  const auto lines = log.Lines(llError);
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.ends_with("Error occurs OnCustomHook: drawing failed");
+  }));
+  EXPECT_GE(test::ReadMediaFacts(output).video.packets, 75);
+  ExpectEndedCleanly(*task, output);
+}
+
+void SourceEndsInsideAPacket(const test::ScratchDir& dir) {
+  for (const char* fixture : {"clip_with_subs.mkv", "clip_wmv2_wmav2.wmv", "audio_stereo.mp3"}) {
+    SCOPED_TRACE(fixture);
+    const std::string output = dir.File(std::string("out_") + fixture + ".avi");
+    TFFmpeg task;
+    ASSERT_TRUE(task.AddInput(CutCopy(dir, fixture, 0.61), nullptr)) << task.LastErrorText();
+    ASSERT_TRUE(task.AddOutput(output, &kMpeg4WithMp3)) << task.LastErrorText();
+    task.Run();
+    EXPECT_TRUE(task.Finished()) << task.FailureMessage();
+    EXPECT_GT(test::ReadMediaFacts(output).streams, 0);
+    ExpectEndedCleanly(task, output);
+  }
+}
+
+// A failed run takes away an output file that holds nothing, but never what is not a
+// plain file: here a named pipe (a device such as /dev/null is treated alike).
+void FailureKeepsAPipeNamedAsOutput(const test::ScratchDir& dir) {
+  const std::string pipe = dir.File("pipe.avi");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);  // lets the output open without waiting
+  ASSERT_GE(reader, 0);
+  TOutputOptions options;
+  options.FileFormat = "avi";
+  options.VideoCodec = "dvvideo";  // no profile for 320x240: the encoder refuses to open
+  auto task = test::PrepareTask(test::MediaFile("clip_mpeg4_mp3.avi"), pipe, options);
+  ASSERT_TRUE(task);
+  task->Run();
+  close(reader);
+  EXPECT_TRUE(task->Failed());
+  EXPECT_TRUE(fs::is_fifo(pipe));
+}
+
+struct ErrorPathCase {
+  const char* name;
+  void (*run)(const test::ScratchDir&);
+};
+
+class ErrorPathTest : public ::testing::TestWithParam<ErrorPathCase> {};
+
+TEST_P(ErrorPathTest, EndsCleanlyAndLeaksNothing) {
+  test::ScratchDir dir;
+  GetParam().run(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ErrorPathTest,
+                         ::testing::Values(ErrorPathCase{"WriteFailsPartway", WriteFailsPartway},
+                                           ErrorPathCase{"WriteFailsWithPacketsHeldBack", WriteFailsWithPacketsHeldBack},
+                                           ErrorPathCase{"OutputAllocationFails", OutputAllocationFails},
+                                           ErrorPathCase{"RunAllocationFails", RunAllocationFails},
+                                           ErrorPathCase{"ChapterCopyFails", ChapterCopyFails},
+                                           ErrorPathCase{"HookThrows", HookThrows},
+                                           ErrorPathCase{"SourceEndsInsideAPacket", SourceEndsInsideAPacket},
+                                           ErrorPathCase{"FailureKeepsAPipeNamedAsOutput",
+                                                         FailureKeepsAPipeNamedAsOutput}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quadrel

@@ -5,7 +5,8 @@
 
 namespace quadrel {
 
-// True when this processor runs the fast conversion (SSSE3).
+// True when this processor runs the fast conversion (SSSE3; AVX2 and AVX-512 with its
+// byte permutations where present, with the same result).
 bool FastBgrToYuv420Available();
 
 // Converts width x height BGR pixels (rows of bgrStride bytes) into the three planes.
