@@ -41,6 +41,7 @@ class WinTrim final : public QDialog {
   TZIVuzuzu& Player() { return player_; }
   QSlider& SeekBar() { return *seekBar_; }
   RangeSlider& Selection() { return *selection_; }
+  QToolButton& PlayButton() { return *play_; }
   QPushButton& SetStartButton() { return *setStart_; }
   QPushButton& SetEndButton() { return *setEnd_; }
   QPushButton& ResetButton() { return *reset_; }

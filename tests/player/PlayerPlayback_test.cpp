@@ -257,6 +257,35 @@ TEST(PlayerPlayback, SeekBeyondTheEndStopsAtTheEnd) {
   h.player->Stop(true);
 }
 
+TEST(PlayerPlayback, AfterTheEndASeekToTheStartWhilePausedPlaysAgain) {
+  // What the windows do at the end: back to the start with any picture, paused; then Play.
+  for (const char* file : {"clip_640x480.mp4", "clip_mpeg4_mp3.avi"}) {
+    SCOPED_TRACE(file);
+    PlayerHarness h;
+    h.player->SetOnState([&h](TCustomPlayer* player, TPlayState s) {
+      h.states.push_back(s);
+      if (s != psEnd) return;
+      player->Seek({sfAny}, false, 0);
+      player->Pause();
+    });
+    ASSERT_TRUE(h.Open(test::MediaFile(file)));
+    ASSERT_TRUE(h.WaitFor(psEnd));
+    test::PumpFor(300ms);
+    h.states.clear();
+    h.positions.clear();
+    const int64_t presented = h.surface->PresentCount();
+    h.player->Resume();
+    ASSERT_TRUE(test::PumpUntil([&] { return !h.positions.empty(); }, 3s)) << "no position after Resume";
+    EXPECT_LT(h.positions.front(), 500000);
+    EXPECT_LT(h.player->Position(), 900000);
+    ASSERT_TRUE(test::PumpUntil([&] { return h.surface->PresentCount() > presented + 5; }, 3s))
+        << "no pictures after Resume";
+    ASSERT_TRUE(h.WaitFor(psEnd, 10s)) << "the second end was not reported";
+    EXPECT_GE(h.LastPosition(), 900000);
+    h.player->Stop(true);
+  }
+}
+
 TEST(PlayerPlayback, SoundOnlyFileShowsAWaveform) {
   PlayerHarness h(320, 240);
   ASSERT_TRUE(h.Open(test::MediaFile("audio_stereo.mp3")));

@@ -2,6 +2,7 @@
 // the range control, "Ok" and "Cancel" on the job record, reopening.
 #include <QPushButton>
 #include <QSlider>
+#include <QToolButton>
 
 #include "PlayingWindows.h"
 #include "edit/TimeTexts.h"
@@ -120,6 +121,21 @@ TEST_F(WinTrimTest, TheSeekBarSeeksWhenTheMouseLetsGo) {
   QTest::mouseRelease(&bar, Qt::LeftButton, {}, middle);
   EXPECT_TRUE(test::WaitUntil([&] { return d.Player().Position() >= 2500000; }, 1200));
   EXPECT_TRUE(test::WaitUntil([&] { return !d.Dragging(); }, 1000));
+}
+
+TEST_F(WinTrimTest, PlayAfterTheEndPlaysFromTheStartAgain) {
+  AddJob("clip_640x480.mp4", 1000000);
+  WinTrim& d = Open();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    // At the end the dialog goes back to the start and waits for Play.
+    ASSERT_TRUE(test::WaitUntil([&] { return d.PlayButton().isEnabled(); }, 10000));
+    test::WaitUntil([] { return false; }, 300);
+    d.PlayButton().click();
+    EXPECT_FALSE(d.Player().Paused());
+    ASSERT_TRUE(test::WaitUntil([&] { return d.SeekBar().value() > 0 && d.Player().Position() < 900000; }, 3000))
+        << d.Player().Position();
+  }
 }
 
 TEST_F(WinTrimTest, CancelAndClosingChangeNothing) {
