@@ -125,6 +125,7 @@ class WinWaterMark final : public QDialog {
   void OpenSource();
   void LoadLayers();
   void PublishTimings();
+  void MoveLayer(int step);
 
   // Player events.
   void FileOpenEvent(int64_t duration, int width, int height, int& screenWidth, int& screenHeight);

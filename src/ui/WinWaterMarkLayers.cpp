@@ -241,25 +241,18 @@ void WinWaterMark::DeleteLayer() {
   lsbox_->setFocus();
 }
 
-void WinWaterMark::MoveLayerUp() {
-  const int row = entries_.Selected();
-  if (view_->Selected() == nullptr || !entries_.MoveSelectedUp()) return;
-  const QSignalBlocker block(lsbox_);
-  lsbox_->insertItem(row - 1, lsbox_->takeItem(row));
-  lsbox_->setCurrentRow(row - 1);
-  std::vector<LayerItem*> order;
-  for (int i = 0; i < entries_.Count(); ++i) order.push_back(LayerOf(i));
-  view_->Restack(order);
-  PublishTimings();
-  lsbox_->setFocus();
-}
+void WinWaterMark::MoveLayerUp() { MoveLayer(-1); }
 
-void WinWaterMark::MoveLayerDown() {
+void WinWaterMark::MoveLayerDown() { MoveLayer(+1); }
+
+// Moves the selected layer one place in the list (step -1 up, +1 down) and restacks the view.
+void WinWaterMark::MoveLayer(int step) {
   const int row = entries_.Selected();
-  if (view_->Selected() == nullptr || !entries_.MoveSelectedDown()) return;
+  if (view_->Selected() == nullptr) return;
+  if (!(step < 0 ? entries_.MoveSelectedUp() : entries_.MoveSelectedDown())) return;
   const QSignalBlocker block(lsbox_);
-  lsbox_->insertItem(row + 1, lsbox_->takeItem(row));
-  lsbox_->setCurrentRow(row + 1);
+  lsbox_->insertItem(row + step, lsbox_->takeItem(row));
+  lsbox_->setCurrentRow(row + step);
   std::vector<LayerItem*> order;
   for (int i = 0; i < entries_.Count(); ++i) order.push_back(LayerOf(i));
   view_->Restack(order);
