@@ -1,8 +1,9 @@
 // Converts one file with one task on the calling thread:
 //   bench_engine_task INPUT OUTPUT [--vcodec C] [--acodec C] [--size WxH] [--vb BPS] [--ab BPS]
-//                     [--threads N] [--hook]
+//                     [--threads N] [--ext NAME=VALUE]... [--hook]
 // --hook connects a neutral frame hook: every picture goes out to a 24-bit bitmap and
-// back, nothing is drawn. Exit status 0 when the task finished.
+// back, nothing is drawn. --ext adds one line to the output's extra options (a pixel
+// format, a frame rate). Exit status 0 when the task finished.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     else if (flag == "--vb") options.VideoBitrate = std::atoi(value);
     else if (flag == "--ab") options.AudioBitrate = std::atoi(value);
     else if (flag == "--threads") threads = std::atoi(value);
+    else if (flag == "--ext") options.ExtOptions += (options.ExtOptions.empty() ? "" : "\n") + std::string(value);
     else {
       std::fprintf(stderr, "unknown option %s\n", flag.c_str());
       return 2;

@@ -70,5 +70,28 @@ TEST(BgrToYuv420, AgreesWithTheScalerWithinOneStep) {
   }
 }
 
+// The vector code (the widest this processor has) writes the bytes of the one-pixel-at-a-
+// time code, so every machine hands the encoder the same picture: whole blocks of 16, 32
+// and 64 pixels, the columns after them and an odd last row.
+TEST(BgrToYuv420, VectorCodeMatchesPlainCode) {
+  std::mt19937 random(5);
+  for (const auto& [width, height] : {std::pair{1920, 1080}, std::pair{128, 4}, std::pair{127, 5}, std::pair{65, 3},
+                                      std::pair{200, 7}, std::pair{16, 2}, std::pair{1, 1}}) {
+    const int stride = width * 3 + 5;
+    std::vector<uint8_t> bgr(static_cast<size_t>(stride) * height);
+    // the ends of the range too, where packing would clip
+    for (auto& byte : bgr) byte = random() % 4 == 0 ? 255 : random() % 3 == 0 ? 0 : static_cast<uint8_t>(random());
+    const int chromaWidth = (width + 1) / 2, chromaHeight = (height + 1) / 2;
+    const size_t lumaSize = static_cast<size_t>(width) * height, chromaSize = static_cast<size_t>(chromaWidth) * chromaHeight;
+    std::vector<uint8_t> ours(lumaSize + 2 * chromaSize, 0x5A), plain(ours);
+    for (auto* out : {&ours, &plain}) {
+      uint8_t* p = out->data();
+      (out == &ours ? BgrToYuv420 : BgrToYuv420Plain)(bgr.data(), stride, width, height, p, width, p + lumaSize,
+                                                        chromaWidth, p + lumaSize + chromaSize, chromaWidth);
+    }
+    EXPECT_EQ(ours, plain) << width << "x" << height;
+  }
+}
+
 }  // namespace
 }  // namespace quadrel

@@ -217,93 +217,114 @@ QUADREL_AVX2 void RowPairAvx2(const uint8_t* row0, const uint8_t* row1, int x, i
   RowPairSsse3(row0, row1, x, width, y0, y1, u, v);
 }
 
-#define QUADREL_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+#define QUADREL_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vnni")))
 
-// The compiler's own 512-bit shift takes an undefined vector as its unused source and
-// then warns about it.
+// The compiler's own 512-bit intrinsics take an undefined vector as their unused source
+// and then warn about it.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
-// Byte permutations that split 64 BGR pixels (192 bytes) into channels in pixel order:
-// bytes of the first 128 through one two-table permutation, the rest where the mask is set.
+// The 512-bit code takes the channels straight from the BGR bytes into 16-bit halves of
+// 32-bit lanes, split into even and odd pixels, so that one multiply-accumulate weighs two
+// channels of a pixel (luma) or of a 2x2 block's sums (chroma, even + odd of both rows).
+// Half h of 64 pixels (32 of them, 96 bytes) is permuted out of the two registers
+// loaded from byte 64h on: its pixel q starts at byte 32h + 3q of those 128.
 struct WideSplit {
-  alignas(64) std::array<std::array<uint8_t, 64>, 3> low{};
-  alignas(64) std::array<std::array<uint8_t, 64>, 3> high{};
-  std::array<uint64_t, 3> highMask{};
+  // [half][even, odd]: red in the low and green in the high 16 bits of lane i (pixel 2i or 2i + 1)
+  alignas(64) std::array<std::array<std::array<uint8_t, 64>, 2>, 2> redGreen{};
+  // [half][even, odd]: blue in the low 16 bits of lane i
+  alignas(64) std::array<std::array<std::array<uint8_t, 64>, 2>, 2> blue{};
+  // from the packed luma bytes (128-bit lane k: lanes 4k..4k+3 of half 0's even pixels, of
+  // its odd ones, then the same of half 1) to pixel order
+  alignas(64) std::array<uint8_t, 64> lumaOrder{};
+  // from the packed chroma bytes (128-bit lane k: u of blocks 4k..4k+3 of half 0, of half 1,
+  // then the same of v) to the 32 u then the 32 v
+  alignas(64) std::array<uint8_t, 64> chromaOrder{};
   constexpr WideSplit() {
-    for (int channel = 0; channel < 3; ++channel)
-      for (int pixel = 0; pixel < 64; ++pixel) {
-        const int at = 3 * pixel + channel;
-        if (at < 128) {
-          low[channel][pixel] = static_cast<uint8_t>(at);
-        } else {
-          high[channel][pixel] = static_cast<uint8_t>(at - 128);
-          highMask[channel] |= uint64_t{1} << pixel;
+    for (int half = 0; half < 2; ++half)
+      for (int odd = 0; odd < 2; ++odd)
+        for (int i = 0; i < 16; ++i) {
+          const int at = 32 * half + 3 * (2 * i + odd);
+          blue[half][odd][4 * i] = static_cast<uint8_t>(at);
+          redGreen[half][odd][4 * i] = static_cast<uint8_t>(at + 2);
+          redGreen[half][odd][4 * i + 2] = static_cast<uint8_t>(at + 1);
         }
-      }
+    for (int p = 0; p < 64; ++p) {
+      const int half = p / 32, i = p % 32 / 2, odd = p % 2;
+      lumaOrder[p] = static_cast<uint8_t>(16 * (i / 4) + 4 * (2 * half + odd) + i % 4);
+    }
+    for (int j = 0; j < 64; ++j) {
+      const int plane = j / 32, c = j % 32, half = c / 16, i = c % 16;
+      chromaOrder[j] = static_cast<uint8_t>(16 * (i / 4) + 4 * (2 * plane + half) + i % 4);
+    }
   }
 };
 constexpr WideSplit kWideSplit;
+constexpr uint64_t kLowHalves = 0x5555555555555555;   // bytes 0 and 2 of every 32-bit lane
+constexpr uint64_t kLowBytes = 0x1111111111111111;    // byte 0 of every 32-bit lane
 
-QUADREL_AVX512 inline void Deinterleave64(const uint8_t* p, __m512i& b, __m512i& g, __m512i& r) {
-  const __m512i a0 = _mm512_loadu_si512(p), a1 = _mm512_loadu_si512(p + 64), a2 = _mm512_loadu_si512(p + 128);
-  __m512i* channels[3] = {&b, &g, &r};
-  for (int c = 0; c < 3; ++c)
-    *channels[c] = _mm512_mask_permutexvar_epi8(
-        _mm512_permutex2var_epi8(a0, _mm512_load_si512(kWideSplit.low[c].data()), a1), kWideSplit.highMask[c],
-        _mm512_load_si512(kWideSplit.high[c].data()), a2);
+QUADREL_AVX512 inline __m512i Table(const std::array<uint8_t, 64>& t) { return _mm512_load_si512(t.data()); }
+
+// The channels of one row's 64 pixels: [half][even, odd].
+struct WideChannels {
+  __m512i redGreen[2][2];
+  __m512i blue[2][2];
+};
+
+QUADREL_AVX512 inline WideChannels Split64(const uint8_t* p) {
+  const __m512i a[3] = {_mm512_loadu_si512(p), _mm512_loadu_si512(p + 64), _mm512_loadu_si512(p + 128)};
+  WideChannels c;
+  for (int half = 0; half < 2; ++half)
+    for (int odd = 0; odd < 2; ++odd) {
+      c.redGreen[half][odd] = _mm512_maskz_permutex2var_epi8(
+          kLowHalves, a[half], Table(kWideSplit.redGreen[half][odd]), a[half + 1]);
+      c.blue[half][odd] =
+          _mm512_maskz_permutex2var_epi8(kLowBytes, a[half], Table(kWideSplit.blue[half][odd]), a[half + 1]);
+    }
+  return c;
 }
 
-QUADREL_AVX512 inline __m512i Weighted64(__m512i c0, __m512i c1, __m512i k01, __m512i c2, __m512i k2,
-                                         __m512i partner, bool high, int shift) {
-  const __m512i p01 = high ? _mm512_unpackhi_epi16(c0, c1) : _mm512_unpacklo_epi16(c0, c1);
-  const __m512i p2 = high ? _mm512_unpackhi_epi16(c2, partner) : _mm512_unpacklo_epi16(c2, partner);
-  const __m512i sum = _mm512_add_epi32(_mm512_madd_epi16(p01, k01), _mm512_madd_epi16(p2, k2));
-  return shift == 15 ? _mm512_srai_epi32(sum, 15) : _mm512_srai_epi32(sum, 17);
-}
-
-QUADREL_AVX512 inline __m512i Luma64(__m512i b, __m512i g, __m512i r) {
-  const __m512i zero = _mm512_setzero_si512();
+// The 64 luma bytes of one row, in pixel order.
+QUADREL_AVX512 inline __m512i Luma64(const WideChannels& c) {
   const __m512i krg = _mm512_set1_epi32(Pair(kRY, kGY));
-  const __m512i kb = _mm512_set1_epi32(Pair(kBY, kOffsetUnit));
-  const __m512i offset = _mm512_set1_epi16(kYOffset / kOffsetUnit);
-  const __m512i rl = _mm512_unpacklo_epi8(r, zero), rh = _mm512_unpackhi_epi8(r, zero);
-  const __m512i gl = _mm512_unpacklo_epi8(g, zero), gh = _mm512_unpackhi_epi8(g, zero);
-  const __m512i bl = _mm512_unpacklo_epi8(b, zero), bh = _mm512_unpackhi_epi8(b, zero);
-  const __m512i y0 = Weighted64(rl, gl, krg, bl, kb, offset, false, 15);
-  const __m512i y1 = Weighted64(rl, gl, krg, bl, kb, offset, true, 15);
-  const __m512i y2 = Weighted64(rh, gh, krg, bh, kb, offset, false, 15);
-  const __m512i y3 = Weighted64(rh, gh, krg, bh, kb, offset, true, 15);
-  return _mm512_packus_epi16(_mm512_packs_epi32(y0, y1), _mm512_packs_epi32(y2, y3));
+  const __m512i kb = _mm512_set1_epi32(Pair(kBY, 0));
+  const __m512i offset = _mm512_set1_epi32(kYOffset);
+  __m512i y[2][2];
+  for (int half = 0; half < 2; ++half)
+    for (int odd = 0; odd < 2; ++odd)
+      y[half][odd] = _mm512_srai_epi32(
+          _mm512_dpwssd_epi32(_mm512_dpwssd_epi32(offset, c.redGreen[half][odd], krg), c.blue[half][odd], kb), 15);
+  const __m512i packed = _mm512_packus_epi16(_mm512_packs_epi32(y[0][0], y[0][1]), _mm512_packs_epi32(y[1][0], y[1][1]));
+  return _mm512_permutexvar_epi8(Table(kWideSplit.lumaOrder), packed);
 }
 
-// RowPairAvx2 twice as wide, the channels split by byte permutations.
+// The SSSE3 row pair 64 pixels at a time (same integers, so the same bytes).
 QUADREL_AVX512 void RowPairAvx512(const uint8_t* row0, const uint8_t* row1, int width, uint8_t* y0, uint8_t* y1,
                                   uint8_t* u, uint8_t* v) {
-  const __m512i ones = _mm512_set1_epi8(1);
   const __m512i kurg = _mm512_set1_epi32(Pair(kRU, kGU));
-  const __m512i kub = _mm512_set1_epi32(Pair(kBU, kOffsetUnit));
+  const __m512i kub = _mm512_set1_epi32(Pair(kBU, 0));
   const __m512i kvrg = _mm512_set1_epi32(Pair(kRV, kGV));
-  const __m512i kvb = _mm512_set1_epi32(Pair(kBV, kOffsetUnit));
-  const __m512i offset = _mm512_set1_epi16(kCOffset / kOffsetUnit);
-  // per lane eight u then eight v; this gathers the 32 u, then the 32 v
-  const __m512i gather = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
+  const __m512i kvb = _mm512_set1_epi32(Pair(kBV, 0));
+  const __m512i offset = _mm512_set1_epi32(kCOffset);
   int x = 0;
   for (; x + 64 <= width; x += 64) {
-    __m512i b0, g0, r0, b1, g1, r1;
-    Deinterleave64(row0 + 3 * x, b0, g0, r0);
-    Deinterleave64(row1 + 3 * x, b1, g1, r1);
-    _mm512_storeu_si512(y0 + x, Luma64(b0, g0, r0));
-    _mm512_storeu_si512(y1 + x, Luma64(b1, g1, r1));
-    const __m512i bs = _mm512_add_epi16(_mm512_maddubs_epi16(b0, ones), _mm512_maddubs_epi16(b1, ones));
-    const __m512i gs = _mm512_add_epi16(_mm512_maddubs_epi16(g0, ones), _mm512_maddubs_epi16(g1, ones));
-    const __m512i rs = _mm512_add_epi16(_mm512_maddubs_epi16(r0, ones), _mm512_maddubs_epi16(r1, ones));
-    const __m512i u0 = Weighted64(rs, gs, kurg, bs, kub, offset, false, 17);
-    const __m512i u1 = Weighted64(rs, gs, kurg, bs, kub, offset, true, 17);
-    const __m512i v0 = Weighted64(rs, gs, kvrg, bs, kvb, offset, false, 17);
-    const __m512i v1 = Weighted64(rs, gs, kvrg, bs, kvb, offset, true, 17);
-    const __m512i uv = _mm512_permutexvar_epi64(
-        gather, _mm512_packus_epi16(_mm512_packs_epi32(u0, u1), _mm512_packs_epi32(v0, v1)));
+    const WideChannels c0 = Split64(row0 + 3 * x);
+    const WideChannels c1 = Split64(row1 + 3 * x);
+    _mm512_storeu_si512(y0 + x, Luma64(c0));
+    _mm512_storeu_si512(y1 + x, Luma64(c1));
+    __m512i us[2], vs[2];
+    for (int half = 0; half < 2; ++half) {
+      // sums of each 2x2 block: at most 4 * 255 in each 16-bit half
+      const __m512i rg = _mm512_add_epi16(_mm512_add_epi16(c0.redGreen[half][0], c0.redGreen[half][1]),
+                                          _mm512_add_epi16(c1.redGreen[half][0], c1.redGreen[half][1]));
+      const __m512i b = _mm512_add_epi16(_mm512_add_epi16(c0.blue[half][0], c0.blue[half][1]),
+                                         _mm512_add_epi16(c1.blue[half][0], c1.blue[half][1]));
+      us[half] = _mm512_srai_epi32(_mm512_dpwssd_epi32(_mm512_dpwssd_epi32(offset, rg, kurg), b, kub), 17);
+      vs[half] = _mm512_srai_epi32(_mm512_dpwssd_epi32(_mm512_dpwssd_epi32(offset, rg, kvrg), b, kvb), 17);
+    }
+    const __m512i uv = _mm512_permutexvar_epi8(
+        Table(kWideSplit.chromaOrder),
+        _mm512_packus_epi16(_mm512_packs_epi32(us[0], us[1]), _mm512_packs_epi32(vs[0], vs[1])));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(u + x / 2), _mm512_castsi512_si256(uv));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(v + x / 2), _mm512_extracti64x4_epi64(uv, 1));
   }
@@ -325,16 +346,25 @@ bool WideBgrToYuv420Available() {
   return available;
 }
 bool WidestBgrToYuv420Available() {
-  static const bool available = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
+  static const bool available = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi") &&
+                                __builtin_cpu_supports("avx512vnni");
   return available;
 }
 }  // namespace
 
-void BgrToYuv420(const uint8_t* bgr, int bgrStride, int width, int height, uint8_t* y, int yStride, uint8_t* u,
-                 int uStride, uint8_t* v, int vStride) {
-  const bool fast = FastBgrToYuv420Available();
-  const bool wide = WideBgrToYuv420Available();
-  const bool widest = WidestBgrToYuv420Available();
+namespace {
+
+enum class Width { kPlain, kSsse3, kAvx2, kAvx512 };
+
+Width WidestHere() {
+  if (WidestBgrToYuv420Available()) return Width::kAvx512;
+  if (WideBgrToYuv420Available()) return Width::kAvx2;
+  if (FastBgrToYuv420Available()) return Width::kSsse3;
+  return Width::kPlain;
+}
+
+void Convert(Width width, const uint8_t* bgr, int bgrStride, int columns, int height, uint8_t* y, int yStride,
+             uint8_t* u, int uStride, uint8_t* v, int vStride) {
   for (int row = 0; row < height; row += 2) {
     const uint8_t* row0 = bgr + static_cast<std::ptrdiff_t>(row) * bgrStride;
     const bool pair = row + 1 < height;
@@ -342,15 +372,28 @@ void BgrToYuv420(const uint8_t* bgr, int bgrStride, int width, int height, uint8
     uint8_t* y0 = y + static_cast<std::ptrdiff_t>(row) * yStride;
     uint8_t* uRow = u + static_cast<std::ptrdiff_t>(row / 2) * uStride;
     uint8_t* vRow = v + static_cast<std::ptrdiff_t>(row / 2) * vStride;
-    if (widest && pair)
-      RowPairAvx512(row0, row1, width, y0, y0 + yStride, uRow, vRow);
-    else if (wide && pair)
-      RowPairAvx2(row0, row1, 0, width, y0, y0 + yStride, uRow, vRow);
-    else if (fast && pair)
-      RowPairSsse3(row0, row1, 0, width, y0, y0 + yStride, uRow, vRow);
+    if (!pair || width == Width::kPlain)
+      RowPairPlain(row0, row1, 0, columns, y0, pair ? y0 + yStride : nullptr, uRow, vRow);
+    else if (width == Width::kAvx512)
+      RowPairAvx512(row0, row1, columns, y0, y0 + yStride, uRow, vRow);
+    else if (width == Width::kAvx2)
+      RowPairAvx2(row0, row1, 0, columns, y0, y0 + yStride, uRow, vRow);
     else
-      RowPairPlain(row0, row1, 0, width, y0, pair ? y0 + yStride : nullptr, uRow, vRow);
+      RowPairSsse3(row0, row1, 0, columns, y0, y0 + yStride, uRow, vRow);
   }
+}
+
+}  // namespace
+
+void BgrToYuv420(const uint8_t* bgr, int bgrStride, int width, int height, uint8_t* y, int yStride, uint8_t* u,
+                 int uStride, uint8_t* v, int vStride) {
+  static const Width widest = WidestHere();
+  Convert(widest, bgr, bgrStride, width, height, y, yStride, u, uStride, v, vStride);
+}
+
+void BgrToYuv420Plain(const uint8_t* bgr, int bgrStride, int width, int height, uint8_t* y, int yStride, uint8_t* u,
+                      int uStride, uint8_t* v, int vStride) {
+  Convert(Width::kPlain, bgr, bgrStride, width, height, y, yStride, u, uStride, v, vStride);
 }
 
 }  // namespace quadrel
