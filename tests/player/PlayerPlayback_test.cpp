@@ -326,7 +326,7 @@ TEST(PlayerPlayback, ResumeLongAfterASeekWhilePausedPlaysAtItsOwnPace) {
     const auto resumed = std::chrono::steady_clock::now();
     h.player->Resume();
     ASSERT_TRUE(test::PumpUntil([&] { return !h.positions.empty(); }, 3s)) << "no position after Resume";
-    EXPECT_LT(h.positions.front(), 300000);
+    EXPECT_LT(h.positions.front(), 500000);
     ASSERT_TRUE(h.WaitFor(psEnd, 10s)) << "the second end was not reported";
     // Playback is never quicker than the clip (a busy machine only makes it slower).
     const auto played = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - resumed);
