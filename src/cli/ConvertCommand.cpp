@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <ostream>
 
 #include "app/FolderRules.h"
@@ -15,6 +14,7 @@
 #include "batch/ConsoleProgressView.h"
 #include "batch/FormatSections.h"
 #include "batch/MediaFolder.h"
+#include "batch/StoppedOutputs.h"
 #include "cli/Command.h"
 #include "cli/Commands.h"
 #include "cli/ConvertRequest.h"
@@ -109,17 +109,6 @@ struct QuietView final : BatchProgressView {
   bool open;
 };
 
-// An output that a stopped job left behind is not a whole conversion: it goes.
-// Every destination was a new name when the batch planned it, so nothing older is lost.
-void RemoveUnfinishedOutputs(std::vector<BatchJobResult>& results) {
-  for (BatchJobResult& r : results) {
-    if (!r.Started || r.Finished || r.DestFile.empty()) continue;
-    std::error_code ignored;
-    std::filesystem::remove(std::filesystem::path(r.DestFile), ignored);
-    if (r.Message.empty() || r.Message == "Cancelled") r.Message = "stopped before its end; nothing was kept";
-  }
-}
-
 // Runs the planned batch until it ends or a stop signal arrives. True when it was interrupted.
 bool RunBatch(BatchController& controller, const ConvertRequest& request, std::ostream& out, std::ostream& err) {
   ConsoleProgressView view(err, !request.Quiet && isatty(STDERR_FILENO), request.OpenFolder, false,
@@ -141,7 +130,7 @@ bool RunBatch(BatchController& controller, const ConvertRequest& request, std::o
 int Summarise(std::vector<BatchJobResult> results, const ConvertRequest& request, bool interrupted,
               std::ostream& out, std::ostream& err) {
   InNamedOrder(results, request.Files, [](const BatchJobResult& r) { return r.SourceFile; });
-  if (interrupted) RemoveUnfinishedOutputs(results);
+  if (interrupted) RemoveStoppedOutputs(results);
   bool allFinished = !results.empty();
   for (const BatchJobResult& r : results) {
     if (r.Finished) continue;

@@ -1,0 +1,32 @@
+#include "batch/StoppedOutputs.h"
+
+#include <filesystem>
+
+namespace quadrel {
+
+namespace {
+constexpr const char* kCancelled = "Cancelled";  // the batch's own word for a job ended by a stop
+}  // namespace
+
+bool StoppedByCancel(const BatchJobResult& result) {
+  return result.Started && !result.Finished && result.Verdict.Outcome == JobOutcome::Stopped;
+}
+
+std::vector<std::size_t> RemoveStoppedOutputs(std::vector<BatchJobResult>& results) {
+  std::vector<std::size_t> stopped;
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    BatchJobResult& r = results[i];
+    if (!StoppedByCancel(r)) continue;
+    stopped.push_back(i);
+    if (r.Message.empty() || r.Message == kCancelled) r.Message = kStoppedOutputText;
+    r.Verdict.Reason = r.Message;
+    if (r.DestFile.empty()) continue;
+    const std::filesystem::path file(r.DestFile);
+    std::error_code ec;
+    if (std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::regular)
+      std::filesystem::remove(file, ec);
+  }
+  return stopped;
+}
+
+}  // namespace quadrel
