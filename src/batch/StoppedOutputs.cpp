@@ -8,6 +8,14 @@ namespace {
 constexpr const char* kCancelled = "Cancelled";  // the batch's own word for a job ended by a stop
 }  // namespace
 
+bool RemovePartWrittenOutput(const std::string& file) {
+  if (file.empty()) return false;
+  const std::filesystem::path path(file);
+  std::error_code ec;
+  if (std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::regular) return false;
+  return std::filesystem::remove(path, ec);
+}
+
 bool StoppedByCancel(const BatchJobResult& result) {
   return result.Started && !result.Finished && result.Verdict.Outcome == JobOutcome::Stopped;
 }
@@ -20,11 +28,7 @@ std::vector<std::size_t> RemoveStoppedOutputs(std::vector<BatchJobResult>& resul
     stopped.push_back(i);
     if (r.Message.empty() || r.Message == kCancelled) r.Message = kStoppedOutputText;
     r.Verdict.Reason = r.Message;
-    if (r.DestFile.empty()) continue;
-    const std::filesystem::path file(r.DestFile);
-    std::error_code ec;
-    if (std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::regular)
-      std::filesystem::remove(file, ec);
+    RemovePartWrittenOutput(r.DestFile);
   }
   return stopped;
 }
