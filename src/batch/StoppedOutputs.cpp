@@ -20,17 +20,14 @@ bool StoppedByCancel(const BatchJobResult& result) {
   return result.Started && !result.Finished && result.Verdict.Outcome == JobOutcome::Stopped;
 }
 
-std::vector<std::size_t> RemoveStoppedOutputs(std::vector<BatchJobResult>& results) {
-  std::vector<std::size_t> stopped;
-  for (std::size_t i = 0; i < results.size(); ++i) {
-    BatchJobResult& r = results[i];
+void RemoveUnfinishedOutputs(std::vector<BatchJobResult>& results) {
+  for (BatchJobResult& r : results) {
+    if (!r.Started || r.Finished) continue;
+    RemovePartWrittenOutput(r.DestFile);
     if (!StoppedByCancel(r)) continue;
-    stopped.push_back(i);
     if (r.Message.empty() || r.Message == kCancelled) r.Message = kStoppedOutputText;
     r.Verdict.Reason = r.Message;
-    RemovePartWrittenOutput(r.DestFile);
   }
-  return stopped;
 }
 
 }  // namespace quadrel

@@ -3,7 +3,7 @@
 // part of its output, and that part is not a result. Used by the window's Cancel
 // (and every other way a running batch is stopped there), by quadrel-cli convert
 // when a stop signal ends its batch, and by the job list restored after a crash.
-// Jobs that ended on their own, done or failed, keep what they wrote.
+// Jobs done keep their file.
 #include <string>
 #include <vector>
 
@@ -21,12 +21,12 @@ bool RemovePartWrittenOutput(const std::string& file);
 // started it, because the batch was stopped).
 bool StoppedByCancel(const BatchJobResult& result);
 
-// Removes the output of every job stopped by a cancel and says so in its message
-// and its verdict's reason.
-// Only a plain file is taken away (RemovePartWrittenOutput): every destination
-// was a free name when the batch planned it and the batch's task created it, so
-// nothing older is lost.
-// Returns the indexes of the results that were stopped.
-std::vector<std::size_t> RemoveStoppedOutputs(std::vector<BatchJobResult>& results);
+// After a batch was stopped: removes the output of every job that had a task and
+// did not finish (the ones stopped, and the ones that failed before the stop), so
+// what stays in the output folder is whole conversions only; the message and
+// the verdict's reason of each stopped job say so. Only a plain file is taken
+// away (RemovePartWrittenOutput): every destination was a free name when the
+// batch planned it and the batch's task created it, so nothing older is lost.
+void RemoveUnfinishedOutputs(std::vector<BatchJobResult>& results);
 
 }  // namespace quadrel

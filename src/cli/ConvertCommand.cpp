@@ -130,7 +130,7 @@ bool RunBatch(BatchController& controller, const ConvertRequest& request, std::o
 int Summarise(std::vector<BatchJobResult> results, const ConvertRequest& request, bool interrupted,
               std::ostream& out, std::ostream& err) {
   InNamedOrder(results, request.Files, [](const BatchJobResult& r) { return r.SourceFile; });
-  if (interrupted) RemoveStoppedOutputs(results);
+  if (interrupted) RemoveUnfinishedOutputs(results);
   bool allFinished = !results.empty();
   for (const BatchJobResult& r : results) {
     if (r.Finished) continue;

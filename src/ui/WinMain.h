@@ -140,8 +140,9 @@ class WinMain final : public QMainWindow {
   void RunEditCommand(const std::function<void()>& command);
   void SetBatchCommandsEnabled(bool enabled);
   std::string ChooseFolderWithPicker();
-  // The final event of a batch: jobs a cancel cut short lose their part-written
-  // output and show "interrupted"; the batch commands come back.
+  // The final event of a batch. After a cancel, every job that did not finish
+  // loses what it wrote (whole conversions stay) and the ones the cancel stopped
+  // show "interrupted"; the batch commands come back.
   void BatchIdle();
 
   std::unique_ptr<TGlobalObject> global_;

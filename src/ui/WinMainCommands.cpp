@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QToolButton>
+#include <algorithm>
 #include <filesystem>
 
 #include "app/FolderRules.h"
@@ -158,11 +159,13 @@ void WinMain::ClearCommand() {
 
 void WinMain::BatchIdle() {
   std::vector<BatchJobResult> results = batch_->Results();
-  for (const std::size_t i : RemoveStoppedOutputs(results)) {
-    const BatchJobResult& stopped = results[i];
-    if (stopped.Row < 0 || stopped.Row >= jobs_->Count()) continue;
-    jobs_->SetProgress(stopped.Row, kInterruptedCell);
-    keeper_->SetResult(stopped.Row, stopped.Verdict, std::string());
+  if (std::any_of(results.begin(), results.end(), StoppedByCancel)) {
+    RemoveUnfinishedOutputs(results);
+    for (const BatchJobResult& r : results) {
+      if (!StoppedByCancel(r) || r.Row < 0 || r.Row >= jobs_->Count()) continue;
+      jobs_->SetProgress(r.Row, kInterruptedCell);
+      keeper_->SetResult(r.Row, r.Verdict, std::string());
+    }
   }
   SetBatchCommandsEnabled(true);
 }

@@ -1,5 +1,5 @@
-// After a cancel, the outputs of the jobs it cut short go; what the other jobs
-// wrote stays, and nothing that is not a plain file is touched.
+// After a stop, the outputs of the jobs that did not finish go and whole
+// conversions stay; nothing that is not a plain file is touched.
 #include "batch/StoppedOutputs.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ BatchJobResult Job(const std::string& dest, bool started, bool finished, JobOutc
   return r;
 }
 
-TEST(StoppedOutputs, OnlyThePlainFilesOfJobsACancelCutShortGo) {
+TEST(StoppedOutputs, OnlyThePlainFilesOfUnfinishedJobsGo) {
   test::ScratchDir out;
   const auto made = [&](const std::string& name) {
     std::ofstream(out.File(name)) << "some bytes";
@@ -41,13 +41,13 @@ TEST(StoppedOutputs, OnlyThePlainFilesOfJobsACancelCutShortGo) {
   const struct {
     std::string file;
     BatchJobResult job;
-    bool stopped;
+    bool stopped;  // told that nothing was kept
     bool kept;
   } cases[] = {
       {made("stopped.mp4"), Job(out.File("stopped.mp4"), true, false, JobOutcome::Stopped, "Cancelled"), true, false},
       {made("done.mp4"), Job(out.File("done.mp4"), true, true, JobOutcome::Done), false, true},
       {made("warned.mp4"), Job(out.File("warned.mp4"), true, true, JobOutcome::DoneWithWarnings), false, true},
-      {made("failed.mp4"), Job(out.File("failed.mp4"), true, false, JobOutcome::Failed, "Invalid data"), false, true},
+      {made("failed.mp4"), Job(out.File("failed.mp4"), true, false, JobOutcome::Failed, "Invalid data"), false, false},
       {made("unplanned.mp4"), Job(out.File("unplanned.mp4"), false, false, JobOutcome::Failed, "no sound"), false,
        true},
       {out.File("folder.mp4"), Job(out.File("folder.mp4"), true, false, JobOutcome::Stopped), true, true},
@@ -58,19 +58,17 @@ TEST(StoppedOutputs, OnlyThePlainFilesOfJobsACancelCutShortGo) {
   std::vector<BatchJobResult> results;
   for (const auto& c : cases) results.push_back(c.job);
 
-  const std::vector<std::size_t> stopped = RemoveStoppedOutputs(results);
+  RemoveUnfinishedOutputs(results);
 
-  std::vector<std::size_t> expected;
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const auto& c = cases[i];
     SCOPED_TRACE(c.file);
-    if (c.stopped) expected.push_back(i);
+    EXPECT_EQ(StoppedByCancel(results[i]), c.stopped);
     std::error_code ec;
     EXPECT_EQ(fs::symlink_status(c.file, ec).type() != fs::file_type::not_found, c.kept);
     EXPECT_EQ(results[i].Message, c.stopped ? kStoppedOutputText : c.job.Message);
     EXPECT_EQ(results[i].Verdict.Reason, results[i].Message);
   }
-  EXPECT_EQ(stopped, expected);
   EXPECT_TRUE(fs::exists(out.File("target.mp4")));  // what the link named
 }
 
