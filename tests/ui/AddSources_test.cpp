@@ -34,9 +34,14 @@ TEST_F(AddSources, AddFolderTakesTheClipsOfAReadOnlyFolderFromTheFileMenuAndTheP
   fs::create_directories(folder / "extras");
   fs::copy_file(test::MediaFile("clip_mpeg4_mp3.avi"), folder / "b.avi");
   fs::copy_file(test::MediaFile("clip_h264_aac.mp4"), folder / "extras" / "a.mp4");
-  for (const fs::path& p : {folder / "extras", folder})
-    fs::permissions(p, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
+  const fs::perms write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  for (const fs::path& p : {folder / "extras", folder}) fs::permissions(p, write, fs::perm_options::remove);
+  struct Writable {  // again at the end, so the scratch folder can go
+    fs::path folder;
+    ~Writable() {
+      for (const fs::path& p : {folder, folder / "extras"}) fs::permissions(p, fs::perms::owner_write, fs::perm_options::add);
+    }
+  } writable{folder};
   int asked = 0;
   window.SetSourceFolderChooser([&] {
     ++asked;
@@ -52,8 +57,6 @@ TEST_F(AddSources, AddFolderTakesTheClipsOfAReadOnlyFolderFromTheFileMenuAndTheP
   EXPECT_EQ(asked, 2);
   EXPECT_EQ(outputPickerAsked, 0);
   EXPECT_TRUE(Texts().empty());
-  fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
-  fs::permissions(folder / "extras", fs::perms::owner_write, fs::perm_options::add);
 }
 
 TEST_F(AddSources, BothDialogsOpenWhereTheLastOfThemTookFilesFromElseAtHome) {
