@@ -39,6 +39,7 @@ struct StreamDecoder {
   int64_t lastFrameUs = -1; // time of the latest frame decoded
   int frames = 0;           // frames decoded in the stream's last second
   int errors = 0;
+  bool synced = false;      // a frame came out since the seek
 
   ~StreamDecoder() {
     if (!codec) return;
@@ -82,16 +83,20 @@ void Decode(AVFormatContext* context, StreamDecoder& d, const AVPacket* packet, 
     const int64_t at = ToMicroseconds(packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts, timeBase);
     d.codec->skip_frame = at >= 0 && at < d.endUs - kSecond - kSecond / 4 ? AVDISCARD_NONKEY : AVDISCARD_DEFAULT;
   }
+  // Right after the seek a decoder may be handed the tail of a frame (sound
+  // frames cut across container packets); errors count once it has found its
+  // way in, which the first frame shows.
   const int sent = avcodec_send_packet(d.codec.get(), packet);
-  if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_EOF) ++d.errors;
+  if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_EOF && d.synced) ++d.errors;
   const AVRational timeBase = context->streams[d.index]->time_base;
   for (;;) {
     const int got = avcodec_receive_frame(d.codec.get(), frame);
     if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) break;
     if (got < 0) {
-      ++d.errors;
+      if (d.synced) ++d.errors;
       break;
     }
+    d.synced = true;
     const int64_t us = ToMicroseconds(frame->best_effort_timestamp, timeBase);
     if (us >= 0) d.lastFrameUs = std::max(d.lastFrameUs, us);
     if (us < 0 || d.endUs < 0 || us >= d.endUs - kSecond) ++d.frames;

@@ -61,6 +61,18 @@ AVRational UsableFrameRate(AVRational rate) {
   return rate;
 }
 
+// The MJPEG encoder takes limited-range pictures only when told to bend the standard;
+// otherwise they go out as the full-range formats it was made for.
+AVPixelFormat MjpegRange(AVPixelFormat format, const AVCodecContext* enc) {
+  if (enc->strict_std_compliance <= FF_COMPLIANCE_UNOFFICIAL || enc->color_range == AVCOL_RANGE_JPEG) return format;
+  switch (format) {
+    case AV_PIX_FMT_YUV420P: return AV_PIX_FMT_YUVJ420P;
+    case AV_PIX_FMT_YUV422P: return AV_PIX_FMT_YUVJ422P;
+    case AV_PIX_FMT_YUV444P: return AV_PIX_FMT_YUVJ444P;
+    default: return format;
+  }
+}
+
 void ConfigureVideo(TaskState& state, AVFormatContext* context, OutputStream& out, AVCodecContext* enc) {
   PendingSettings& pending = state.settings.pending;
   const AVCodec* codec = enc->codec;
@@ -79,6 +91,7 @@ void ConfigureVideo(TaskState& state, AVFormatContext* context, OutputStream& ou
                             (format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUV422P);
     if (!listed && !mjpegKeeps) format = codec->pix_fmts[0];
   }
+  if (codec->id == AV_CODEC_ID_MJPEG) format = MjpegRange(format, enc);
   enc->pix_fmt = format;
   if (pending.intraOnly) enc->gop_size = 0;
   if (pending.videoQscale > 0 || pending.sameQuality) {

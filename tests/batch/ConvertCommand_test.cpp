@@ -54,6 +54,41 @@ TEST_F(ConvertCommand, EveryCatalogueEntryConvertsAClipWithTheShippedSettings) {
   }
 }
 
+// The encoders a format offers besides its first, each chosen as the settings
+// dialog stores it, convert a clip with picture and sound and pass the check.
+TEST_F(ConvertCommand, EveryOfferedEncoderConverts) {
+  const std::string clip = test::ShortClip("short.avi", 1.2);
+  const struct {
+    const char* code;
+    const char* choice;
+    const char* ext;
+    const char* codec;  // the probe's decoder name for the chosen encoder's output
+  } choices[] = {
+      {"0", "VideoEncoder=wmv1", ".wmv", "wmv1"},        {"0", "AudioEncoder=wma1", ".wmv", "wmav1"},
+      {"201", "AudioEncoder=ac-3", ".mpg", "ac3"},       {"202", "VideoEncoder=xvid", ".mp4", "mpeg4"},
+      {"202", "AudioEncoder=mp3", ".mp4", "mp3float"},        {"204", "VideoEncoder=xvid", ".avi", "mpeg4"},
+      {"204", "VideoEncoder=msmpeg4", ".avi", "msmpeg4"}, {"204", "VideoEncoder=msmpeg4v2", ".avi", "msmpeg4v2"},
+      {"204", "VideoEncoder=mjpeg", ".avi", "mjpeg"},    {"204", "AudioEncoder=mp2", ".avi", "mp2"},
+      {"204", "AudioEncoder=ac-3", ".avi", "ac3"},       {"204", "AudioEncoder=pcm_s16", ".avi", "pcm_s16le"},
+      {"205", "VideoEncoder=wmv1", ".wmv", "wmv1"},      {"205", "AudioEncoder=wma1", ".wmv", "wmav1"},
+      {"302", "AudioEncoder=alac", ".m4a", "alac"},      {"303", "AudioEncoder=wma1", ".wma", "wmav1"},
+      {"304", "AudioEncoder=pcm_alaw", ".wav", "pcm_alaw"}, {"304", "AudioEncoder=adpcm_ms", ".wav", "adpcm_ms"},
+      {"304", "AudioEncoder=adpcm_ima_wav", ".wav", "adpcm_ima_wav"},
+  };
+  for (const auto& c : choices) {
+    SCOPED_TRACE(std::string(c.code) + " " + c.choice);
+    std::ostringstream shown, told;
+    ASSERT_EQ(cli::RunSettingsCommand({c.code, c.choice}, shown, told), 0) << told.str();
+    test::ScratchDir out;
+    const CliRun run = Convert({"--format", c.code, "--out", out.Path().string(), "--quiet", clip});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const test::OutputFacts facts = test::ProbeOutput(out.File(std::string("short_(new)") + c.ext));
+    ASSERT_TRUE(facts.opened);
+    const bool video = std::string(c.choice).rfind("Video", 0) == 0;
+    EXPECT_THAT(video ? facts.videoCodec : facts.audioCodec, testing::StartsWith(std::string(c.codec) + "("));
+  }
+}
+
 TEST_F(ConvertCommand, UnopenableFilesAreSkippedWhileTheOthersConvert) {
   const CliRun run = Convert({"--format", "300", "--out", OutDir(), test::MediaFile("not_media.avi"),
                            test::MediaFile("empty.mp4"), test::MediaFile("audio_mono.wav")});

@@ -22,6 +22,8 @@ class OutputVerification : public testing::Test {
     const std::string v = " -f lavfi -i testsrc2=size=320x240:rate=25:duration=4";
     const std::string a = " -f lavfi -i sine=frequency=440:sample_rate=44100:duration=4";
     ASSERT_TRUE(test::RunFfmpeg(v + a + " -c:v mpeg4 -c:a libmp3lame " + File("good.avi")));
+    // A program stream cuts AC-3 frames across its packets: a seek lands inside one.
+    ASSERT_TRUE(test::RunFfmpeg(v + a + " -c:v mpeg2video -c:a ac3 " + File("good.mpg")));
     ASSERT_TRUE(test::RunFfmpeg(v + " -c:v libx264 -preset ultrafast -pix_fmt yuv420p -movflags +faststart " +
                                 File("silent.mp4")));
     ASSERT_TRUE(test::RunFfmpeg(a + " -c:a libmp3lame " + File("sound.mp3")));
@@ -72,6 +74,7 @@ TEST_F(OutputVerification, ResultsOfATableOfOutputs) {
   } cases[] = {
       {"good video", Video(File("good.avi"), true), JobOutcome::Done, ""},
       {"good sound", sound, JobOutcome::Done, ""},
+      {"good MPEG-2 with AC-3", Video(File("good.mpg"), true), JobOutcome::Done, ""},
       {"within 2 %", Video(File("good.avi"), true, 4070000), JobOutcome::Done, ""},
       {"within 0.5 s", Video(File("good.avi"), true, 4450000), JobOutcome::Done, ""},
       {"length off", Video(File("good.avi"), true, 5200000), JobOutcome::DoneWithWarnings, "length off by 1.2 s"},
