@@ -9,9 +9,10 @@ namespace {
 double SecondsOf(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // What a picture costs besides its pixels (reading, converting and writing it),
-// in megapixels; and what a second of sound costs, in the same unit. Fitted to
-// mixed batches of 240p to 720p clips with and without sound.
-constexpr double kPictureCost = 0.04;
+// in megapixels, until a format's own jobs tell; and what a second of sound
+// costs, in the same unit. Fitted to mixed batches of 240p to 720p clips with
+// and without sound (MPEG-4 came near 0.1, H.264 near 0.2).
+constexpr double kPictureCost = 0.1;
 constexpr double kSoundSecondCost = 0.5;
 // Seconds of work the format's speed counts for in a running job's own speed,
 // so that its first few reports do not swing the forecast.
@@ -25,19 +26,27 @@ constexpr double kRateCheckUs = 1000000;
 // Bit rates whose output lies this far off are not the encoder's: it ignores them.
 constexpr double kRateTrust = 2.0;
 
-double WorkOfMedia(const ForecastJob& job, double us) { return job.WorkPerSecond() * us / 1e6; }
+// The least and most a format's own cost of a picture is taken to be, in megapixels.
+constexpr double kLeastPictureCost = 0.01;
+constexpr double kMostPictureCost = 0.5;
+// What a job's steady span must hold before it tells the cost of a picture.
+constexpr double kFitMediaUs = 1000000;
+constexpr double kFitSeconds = 1.0;
 
 }  // namespace
 
-double ForecastJob::WorkPerSecond() const {
+double ForecastJob::WorkPerSecond() const { return WorkPerSecond(kPictureCost); }
+
+double ForecastJob::WorkPerSecond(double pictureCost) const {
   double work = Sound ? kSoundSecondCost : 0;
-  if (Pixels > 0 && FrameRate > 0) work += FrameRate * (static_cast<double>(Pixels) / 1e6 + kPictureCost);
+  if (Pixels > 0 && FrameRate > 0) work += FrameRate * (static_cast<double>(Pixels) / 1e6 + pictureCost);
   return work > 0 ? work : 1;
 }
 
 BatchForecast::BatchForecast(ForecastClock clock) : clock_(std::move(clock)) {}
 
 void BatchForecast::Begin(std::vector<ForecastJob> jobs) {
+  costs_.clear();
   jobs_.clear();
   for (ForecastJob& j : jobs) jobs_.push_back(Job{std::move(j)});
   paused_ = false;
@@ -63,6 +72,7 @@ void BatchForecast::Progress(int job, int64_t mediaDoneUs, int64_t bytes) {
   Job& j = jobs_[job];
   Start(j);
   if (j.Now != State::Running) return;
+  costs_.clear();
   // The media written went back (the engine counted a stream that had written
   // nothing yet): what was measured of this job does not hold, measure afresh.
   if (j.Sampled && mediaDoneUs < j.DoneUs) j.Sampled = j.Steady = false;
@@ -73,7 +83,14 @@ void BatchForecast::Progress(int job, int64_t mediaDoneUs, int64_t bytes) {
     measuring_ = true;
     measuredFrom_ = BatchWork();
   }
-  if (!j.Sampled) {
+  if (!j.Reported) {
+    j.Reported = true;
+    j.OpenDoneUs = j.DoneUs;
+    j.OpenWork = j.LastWork;
+  }
+  // Until its media moves on, a job is still starting (opening, filling an
+  // encoder's look-ahead): its speed counts from its latest report before that.
+  if (!j.Sampled || j.DoneUs == j.FirstDoneUs) {
     j.Sampled = true;
     j.FirstDoneUs = j.DoneUs;
     j.FirstBytes = j.Bytes;
@@ -89,6 +106,7 @@ void BatchForecast::Progress(int job, int64_t mediaDoneUs, int64_t bytes) {
 void BatchForecast::JobEnded(int job, int64_t bytes, bool finished) {
   if (job < 0 || job >= static_cast<int>(jobs_.size())) return;
   Job& j = jobs_[job];
+  costs_.clear();
   if (j.Now == State::Running && !paused_) j.Work += clock_() - j.Since;
   j.Now = State::Ended;
   if (finished && j.Info.MediaUs > 0) j.DoneUs = j.Info.MediaUs;
@@ -123,15 +141,50 @@ BatchForecast::Duration BatchForecast::WorkOf(const Job& job) const {
   return job.Work;
 }
 
-BatchForecast::Span BatchForecast::SpanOf(const Job& j) {
+double BatchForecast::PictureCost(int formatCode) const {
+  for (const auto& [format, cost] : costs_)
+    if (format == formatCode) return cost;
+  // Each job's seconds of steady work against its pictures' megapixels (and its
+  // sound) and its number of pictures: t = a * pixels + b * pictures. Jobs of
+  // different picture sizes tell b / a, the cost of a picture besides its pixels.
+  double xx = 0, xf = 0, ff = 0, xy = 0, fy = 0;
+  int n = 0;
+  for (const Job& j : jobs_) {
+    if (j.Info.FormatCode != formatCode || !j.Sampled || j.Info.Pixels <= 0 || j.Info.FrameRate <= 0) continue;
+    const double media = static_cast<double>(j.DoneUs - j.FirstDoneUs) / 1e6;
+    const double seconds = SecondsOf(j.LastWork - j.FirstWork);
+    if (media * 1e6 < kFitMediaUs || seconds < kFitSeconds) continue;
+    const double x = j.Info.WorkPerSecond(0) * media;
+    const double f = j.Info.FrameRate * media;
+    // Relative errors count alike: each job is weighed by its own size.
+    const double w = 1 / (seconds * seconds);
+    xx += w * x * x, xf += w * x * f, ff += w * f * f, xy += w * x * seconds, fy += w * f * seconds;
+    ++n;
+  }
+  double cost = kPictureCost;
+  const double det = xx * ff - xf * xf;
+  if (n >= 2 && det > 1e-9 * xx * ff) {
+    const double a = (xy * ff - fy * xf) / det;
+    const double b = (fy * xx - xy * xf) / det;
+    if (a > 0) cost = std::clamp(b / a, kLeastPictureCost, kMostPictureCost);
+  }
+  costs_.emplace_back(formatCode, cost);
+  return cost;
+}
+
+double BatchForecast::WorkOfMedia(const Job& j, double us) const {
+  return j.Info.WorkPerSecond(PictureCost(j.Info.FormatCode)) * us / 1e6;
+}
+
+BatchForecast::Span BatchForecast::SpanOf(const Job& j) const {
   // From the first report to the latest, so that the job's start is left out and
   // a job whose next report is still due does not seem to stand still. A job
   // that ended before its first report counts whole.
   if (j.Sampled)
-    return {WorkOfMedia(j.Info, static_cast<double>(j.DoneUs - j.FirstDoneUs)), SecondsOf(j.LastWork - j.FirstWork),
+    return {WorkOfMedia(j, static_cast<double>(j.DoneUs - j.FirstDoneUs)), SecondsOf(j.LastWork - j.FirstWork),
             static_cast<double>(j.DoneUs - j.FirstDoneUs), static_cast<double>(j.Bytes - j.FirstBytes)};
   if (j.Now == State::Ended)
-    return {WorkOfMedia(j.Info, static_cast<double>(j.DoneUs)), SecondsOf(j.LastWork), static_cast<double>(j.DoneUs),
+    return {WorkOfMedia(j, static_cast<double>(j.DoneUs)), SecondsOf(j.LastWork), static_cast<double>(j.DoneUs),
             static_cast<double>(j.Bytes)};
   return {};
 }
@@ -170,15 +223,22 @@ double BatchForecast::JobSpeed(const Job& j) const {
   return (own.Work + format * kFormatSpeedWeight) / (own.Seconds + kFormatSpeedWeight);
 }
 
+bool BatchForecast::Moved(const Job& j) { return j.Sampled && j.DoneUs > j.FirstDoneUs; }
+
+double BatchForecast::StartOf(const Job& j, double speed) const {
+  // Its work until the report its media moved on from, less what that report
+  // had converted.
+  return std::max(0.0, SecondsOf(j.FirstWork) - WorkOfMedia(j, static_cast<double>(j.FirstDoneUs)) / speed);
+}
+
 double BatchForecast::AverageStart() const {
-  // A job's start: the work of its first report less what that report converted.
   double sum = 0;
   int n = 0;
   for (const Job& j : jobs_) {
-    if (!j.Sampled) continue;
+    if (!Moved(j)) continue;
     const double speed = FormatSpeed(j.Info.FormatCode);
     if (speed <= 0) continue;
-    sum += std::max(0.0, SecondsOf(j.FirstWork) - WorkOfMedia(j.Info, static_cast<double>(j.FirstDoneUs)) / speed);
+    sum += StartOf(j, speed);
     ++n;
   }
   return n > 0 ? sum / n : 0;
@@ -186,46 +246,52 @@ double BatchForecast::AverageStart() const {
 
 int64_t BatchForecast::RemainingMs() const {
   if (!measuring_) return -1;
-  // In seconds of one job's work at its format's speed: what the batch did since
-  // its first report, and what is left.
+  // In seconds of one job's work, its start and its media at its format's speed:
+  // what the batch did since its first report, and what is left.
+  const double start = AverageStart();
   double done = 0, left = 0;
   bool startMeasured = false;
   bool unmeasured = false;  // a job that started first has no speed of its own yet
-  int waiting = 0;
   for (const Job& j : jobs_) {
     if (j.Now != State::Ended && j.Info.MediaUs <= 0) return -1;
     const double speed = FormatSpeed(j.Info.FormatCode);
     if (speed <= 0) return -1;
     if (j.Now == State::Waiting) {
-      left += WorkOfMedia(j.Info, static_cast<double>(j.Info.MediaUs)) / speed;
-      ++waiting;
+      left += start + WorkOfMedia(j, static_cast<double>(j.Info.MediaUs)) / speed;
       continue;
     }
-    // A job that started after the first report counts whole, its start with
-    // it; one already running then counts from its own first report.
+    // A job that started after the first report counts whole; one already
+    // running then counts from its own first report.
     const bool whole = j.StartedAt >= measuredFrom_;
+    const double from = whole ? 0 : SecondsOf(j.OpenWork);
     startMeasured = startMeasured || whole;
-    unmeasured = unmeasured || (!whole && j.Now == State::Running && (!j.Sampled || j.LastWork == j.FirstWork));
-    double work = whole        ? WorkOfMedia(j.Info, static_cast<double>(j.DoneUs))
-                  : j.Sampled ? WorkOfMedia(j.Info, static_cast<double>(j.DoneUs - j.FirstDoneUs))
-                              : 0;
-    double rest = j.Now == State::Ended ? 0 : WorkOfMedia(j.Info, static_cast<double>(j.Info.MediaUs - j.DoneUs));
-    if (j.Now == State::Running && j.Sampled) {
+    if (!Moved(j)) {
+      if (j.Now == State::Ended) {
+        if (whole) done += SecondsOf(j.LastWork);  // too short to report: it counts as it took
+        continue;
+      }
+      // Still starting: its time so far, and the rest of an average start.
+      unmeasured = unmeasured || !whole;
+      const double now = SecondsOf(WorkOf(j));
+      done += std::max(0.0, now - from);
+      left += std::max(0.0, start - now) + WorkOfMedia(j, static_cast<double>(j.Info.MediaUs - j.DoneUs)) / speed;
+      continue;
+    }
+    const double own = StartOf(j, speed);
+    double work = WorkOfMedia(j, static_cast<double>(j.DoneUs - (whole ? 0 : j.OpenDoneUs)));
+    double rest = j.Now == State::Ended ? 0 : WorkOfMedia(j, static_cast<double>(j.Info.MediaUs - j.DoneUs));
+    if (j.Now == State::Running) {
       // What it converted since its latest report, at its own speed.
       const double since = std::min(rest, JobSpeed(j) * SecondsOf(WorkOf(j) - j.LastWork));
       work += since;
       rest -= since;
     }
-    done += work / speed;
+    done += std::max(0.0, own - from) + work / speed;
     left += rest / speed;
   }
-  // The batch's pace is not known while one of the jobs that started first has
-  // not yet gone on from its first report.
+  // The batch's pace is not known while one of the jobs that started first is
+  // still starting.
   if (!startMeasured && unmeasured) return -1;
-  // Until then the waiting jobs' starts are those of the jobs that started
-  // first, which started side by side and so shared the machine.
-  const int started = static_cast<int>(jobs_.size()) - waiting;
-  if (!startMeasured && started > 0) left += waiting * AverageStart() / started;
   const double measured = SecondsOf(BatchWork() - measuredFrom_);
   if (measured <= 0 || done <= 0) return -1;
   const double jobsAtOnce = done / measured;  // may pass the slots: a job alone may use more of the machine

@@ -3,17 +3,20 @@
 // size of each output.
 //
 // Time: each job's work is estimated from its facts (pixels per second times
-// seconds, plus its sound seconds), so a 1080p minute weighs more than a 360p
-// one. A format's speed is that work done per second of a job's work, measured
-// from each job's first progress report to its latest (a job's start — opening,
-// the first pictures, the header — is left out); a format not seen yet goes by
-// the others. The jobs running side by side share the machine: how many jobs'
-// worth of work the batch does per second is measured from the batch's first
-// report on (jobs that started since count whole, their starts included; a job
-// that runs alone may run faster), and the work left is divided by it. A running
-// job has gone on since its latest report at its own speed. Until a job has
-// started within what was measured, the jobs still waiting get the first jobs'
-// average start on top (shared among them: they started side by side). Paused time is no work: a pause neither shortens nor lengthens the
+// seconds, a cost of each picture besides its pixels, plus its sound seconds),
+// so a 1080p minute weighs more than a 360p one. The cost of a picture is the
+// format's own, measured once jobs of different picture sizes have gone on (a
+// small picture costs more for its pixels with some encoders than with others).
+// A format's speed is that work done per second of a job's work, measured from
+// the report where a job's media moved on to its latest: before it the job is
+// starting (opening, the header, an encoder filling its look-ahead), which is
+// measured apart; a format not seen yet goes by the others. A job's time is its
+// start and its work at its format's speed. The jobs running side by side share
+// the machine: how many jobs' worth of time the batch does per second is
+// measured from the batch's first report on (a job that runs alone may run
+// faster), and the time left (the starts of the jobs waiting, the work left) is
+// divided by it. A running job has gone on since its latest report at its own
+// speed. Paused time is no work: a pause neither shortens nor lengthens the
 // forecast.
 //
 // Size: what is written so far plus the rest of the media at the job's bit rates
@@ -25,6 +28,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace quadrel {
@@ -44,6 +48,8 @@ struct ForecastJob {
   // pictures, a small cost of each picture, and one for the sound; 1 when
   // nothing is known.
   double WorkPerSecond() const;
+  // The same with a picture's own cost (in megapixels) as a format measured it.
+  double WorkPerSecond(double pictureCost) const;
 };
 
 class BatchForecast {
@@ -64,8 +70,8 @@ class BatchForecast {
   bool Paused() const { return paused_; }
 
   // Milliseconds of the whole batch left; -1 while one of the jobs that started
-  // first has not gone on from its first report (the first report alone mixes a
-  // job's start with its work) or a job's length is unknown.
+  // first is still starting (its media has not moved on from a report) or a
+  // job's length is unknown.
   int64_t RemainingMs() const;
   // The forecast size of a job's output in bytes; -1 when there is nothing to go by.
   int64_t ForecastBytes(int job) const;
@@ -83,10 +89,15 @@ class BatchForecast {
     Duration Work{};                            // while running and not paused
     Duration StartedAt{};                       // the batch's work when the job started
     std::chrono::steady_clock::time_point Since{};  // start of the current stretch of work
-    bool Sampled = false;  // the first progress has come: the fields below hold it
+    bool Reported = false;  // the first progress has come: the two below hold it
+    int64_t OpenDoneUs = 0;
+    Duration OpenWork{};
+    // The latest report before its media moved on (the first, for a job whose
+    // media moves from its first report on): its speed counts from there.
+    bool Sampled = false;
     int64_t FirstDoneUs = 0;
     int64_t FirstBytes = 0;
-    Duration FirstWork{};  // the job's start
+    Duration FirstWork{};
     Duration LastWork{};   // at the latest progress (or the end)
     // The first report a second or more into the media: bytes count from there,
     // past the header and the encoder's first burst.
@@ -103,10 +114,16 @@ class BatchForecast {
   };
   template <typename Take>
   Span SpanOver(const Take& take) const;
-  static Span SpanOf(const Job& job);
+  Span SpanOf(const Job& job) const;
+  // A format's cost of a picture besides its pixels, in megapixels, as its jobs
+  // of different sizes measured it; the usual one until they tell.
+  double PictureCost(int formatCode) const;
+  double WorkOfMedia(const Job& job, double us) const;
   static Span SteadySpanOf(const Job& job);
   double FormatSpeed(int formatCode) const;  // falls back to every format's
   double JobSpeed(const Job& job) const;
+  static bool Moved(const Job& job);  // its media has moved on since its sample
+  double StartOf(const Job& job, double speed) const;
   double AverageStart() const;
   double BytesPerSecondOf(const Job& job) const;
   double HeaderBytes(int formatCode) const;
@@ -121,6 +138,7 @@ class BatchForecast {
   bool measuring_ = false;  // a report has come: the batch's work counts from measuredFrom_
   Duration measuredFrom_{};
   bool paused_ = false;
+  mutable std::vector<std::pair<int, double>> costs_;  // PictureCost per format, until the next report
 };
 
 }  // namespace quadrel

@@ -41,7 +41,10 @@ ProgressSources ProgressSourcesOf(const TaskState& state) {
                          state.settings.task.showQpHistogram};
 }
 
-void RunProgress::Start() { start_ = lastReport_ = std::chrono::steady_clock::now(); }
+void RunProgress::Start() {
+  start_ = lastReport_ = std::chrono::steady_clock::now();
+  toldSeconds_ = 0;
+}
 
 void RunProgress::ReportWhenDue(const ProgressSources& sources, int fileIndex) {
   const auto now = std::chrono::steady_clock::now();
@@ -77,12 +80,18 @@ void RunProgress::Report(const ProgressSources& sources, int fileIndex, bool fin
       status += Printf("q=%2.1f ", q);
     }
   }
+  // The least advanced stream's written end. A stream whose encoder has been given
+  // frames but has written nothing yet (its look-ahead is filling) stands at the
+  // start; one not given any is left out. Never less than told before: a stream
+  // that starts late does not take the time back.
   double seconds = -1;
   for (const auto& out : sources.streams) {
     const double end = static_cast<double>(out->endTime) / 1e6;
-    if (end > 0 && (seconds < 0 || end < seconds)) seconds = end;
+    if (end <= 0 && out->frameNumber == 0) continue;
+    if (seconds < 0 || end < seconds) seconds = end;
   }
-  if (seconds < 0.01) seconds = 0.01;
+  seconds = std::max({seconds, 0.01, toldSeconds_});
+  toldSeconds_ = seconds;
   int64_t size = 0;
   if (!sources.outputs.empty() && sources.outputs[0]->context && sources.outputs[0]->context->pb) {
     AVIOContext* pb = sources.outputs[0]->context->pb;

@@ -48,6 +48,7 @@ class RunProgress {
   std::chrono::steady_clock::time_point start_{};
   std::chrono::steady_clock::time_point lastReport_{};
   int64_t syncChangesShown_ = 0;  // pictures dropped and repeated when the status line last told of them
+  double toldSeconds_ = 0;        // the output time of the latest report
 };
 
 }  // namespace quadrel

@@ -82,10 +82,10 @@ struct Case {
   std::vector<int64_t> Sizes;  // each job's forecast at the end of the steps
 };
 
-// Work per media second of the jobs below: pictures of 0.46 and 1.96 megapixels
-// at 10 a second weigh 5 and 20 (each picture 0.04 besides its pixels).
-const ForecastJob kSmall{204, 10000000, 460000, 10};
-const ForecastJob kLarge{204, 10000000, 1960000, 10};
+// Work per media second of the jobs below: pictures of 0.4 and 1.9 megapixels
+// at 10 a second weigh 5 and 20 (each picture 0.1 besides its pixels).
+const ForecastJob kSmall{204, 10000000, 400000, 10};
+const ForecastJob kLarge{204, 10000000, 1900000, 10};
 const ForecastJob kSound{300, 10000000, 0, 0, true};
 
 TEST_F(Forecast, TimeLeftAndSizes) {
@@ -105,18 +105,34 @@ TEST_F(Forecast, TimeLeftAndSizes) {
        {{0ms, 0, -1}, {0ms, 1, -1}, {1000ms, 0, 1000000}, {0ms, 1, 1000000}, {1000ms, 1, 3000000},
         {500ms, 0, 4000000}},
        // 2 media seconds a second each: 6 left of job 0, 7 of job 1 less the one
-       // it did since its report, 10 of job 2; two jobs' worth at once, and the
-       // start of 0.5 s the first two took side by side.
-       (3000 + 3000 + 5000 + 500 / 2) / 2,
+       // it did since its report, 10 of job 2 and its start of 0.5 s (as the
+       // first two took); two jobs' worth at once.
+       (3000 + 3000 + 5000 + 500) / 2,
        {-1, -1, -1}},
-      {"a job that started since the first report brings its start into the pace",
+      {"a job that started since the first report counts its start as work done",
        {kSound, kSound},
        // Job 0 is done in 2 s; job 1 takes 1 s to start, then goes at the same speed.
        {{0ms, 0, -1}, {0ms, 0, 0}, {2000ms, 0, 10000000}, {0ms, 0, -2}, {0ms, 1, -1}, {1000ms, 1, 0},
         {1000ms, 1, 5000000}},
-       // 15 media seconds in 4 s: the 5 left take 4/3 s.
-       1333,
+       // 5 media seconds a second, one job at a time: the 5 left take 1 s.
+       1000,
        {0, -1}},
+      {"a job whose media stands still is starting (an encoder filling its look-ahead)",
+       {kSound, kSound},
+       // Its media moves on 1.5 s after its start, then goes 2 media seconds a second.
+       {{0ms, 0, -1}, {500ms, 0, 0}, {500ms, 0, 0}, {500ms, 0, 0}, {500ms, 0, 1000000}, {500ms, 0, 2000000}},
+       // 8 media seconds left of job 0; job 1 starts as long and has 10.
+       4000 + 1500 + 5000,
+       {-1, -1}},
+      {"jobs of different picture sizes tell a format's cost of a picture",
+       {kSmall, kLarge, {204, 10000000, 40000, 10}},
+       // Side by side, each picture costing 0.4 megapixels besides its pixels:
+       // the small job does 5.75 media seconds while the large one does 2.
+       {{0ms, 0, -1}, {0ms, 1, -1}, {0ms, 0, 0}, {0ms, 1, 0}, {4600ms, 0, 5750000}, {0ms, 1, 2000000}},
+       // 10 work a second each, two jobs at once: 34 work left of the small
+       // job, 184 of the large, 44 of the waiting one.
+       (3400 + 18400 + 4400) / 2,
+       {-1, -1, -1}},
       {"a format not yet seen goes by the others'",
        {kSound, {305, 4000000, 0, 0, true}},
        {{0ms, 0, -1}, {0ms, 0, 0}, {1000ms, 0, 2000000}},
