@@ -135,9 +135,15 @@ bool TCustomPlayer::Open(const std::string& fileName, PlayerSurface* screen, boo
 
   std::shared_ptr<PlaybackState> state = StartPipeline(*this, loopEvents_, fileName, settings, startPaused);
   if (state) {
-    opening_ = state;
+    {
+      std::lock_guard<std::mutex> guard(streamLock_);
+      opening_ = state;
+    }
     const bool opened = AwaitPipeline(*state);
-    if (opening_ == state) opening_.reset();
+    if (superseded() || !opened) {
+      std::lock_guard<std::mutex> guard(streamLock_);
+      if (opening_ == state) opening_.reset();
+    }
     if (superseded()) return false;  // the pipeline has ended: a Stop meanwhile abandoned it
     if (!opened) state.reset();
   }
@@ -151,8 +157,19 @@ bool TCustomPlayer::Open(const std::string& fileName, PlayerSurface* screen, boo
   sdl_ = std::move(sdl);
   probe_.AttachContext(state->container);
   {
+    // A Stop finds the file either still opening (and abandons it) or open (and ends it).
     std::lock_guard<std::mutex> guard(streamLock_);
+    if (opening_ == state) opening_.reset();
     stream_ = state;
+  }
+  // A Stop (from the hook, say) abandoned the file after its pipeline had opened it.
+  if (state->abortRequest) {
+    state.reset();
+    CloseFile();
+    surface_ = nullptr;
+    gate_.reset();
+    ownSurface_.reset();
+    return false;
   }
 
   TFileOpenEvent onFileOpen;
@@ -182,6 +199,7 @@ bool TCustomPlayer::Open(const std::string& fileName, PlayerSurface* screen, boo
   std::shared_ptr<EventRing> ring = ring_;
   eventThreads_.push_back(EventThread{std::thread([this, ring, done] {
                                         RunEventThread(*ring);
+                                        EndSdlOnThisThread();  // its handlers may open and close files
                                         *done = true;
                                       }),
                                       done});
@@ -235,8 +253,11 @@ void TCustomPlayer::Seek(const TSeekFlags& flags, bool wait, int64_t target) {
 }
 
 void TCustomPlayer::Stop(bool wait) {
-  // A file still being opened is abandoned; its Open returns false.
-  if (opening_) opening_->abortRequest = true;
+  {
+    // A file still being opened is abandoned; its Open returns false.
+    std::lock_guard<std::mutex> guard(streamLock_);
+    if (opening_) opening_->abortRequest = true;
+  }
   if (std::shared_ptr<PlaybackState> s = Stream()) {
     if (s->paused) {
       TogglePause(*s);
@@ -334,6 +355,7 @@ void TCustomPlayer::RunPlayThread() {
     CloseFile();
   }
   PostState(psStop);
+  EndSdlOnThisThread();
   playThreadDone_.Set();
 }
 

@@ -151,7 +151,7 @@ class TCustomPlayer : private PipelineHost {
   TPositionEvent onPosition_;
   TPlayStateEvent onState_;
 
-  mutable std::mutex streamLock_;        // guards stream_
+  mutable std::mutex streamLock_;        // guards stream_ and opening_
   std::shared_ptr<PlaybackState> stream_;
   std::mutex loopLock_;                  // held by the event loop while it handles one event
   LoopEvents loopEvents_;
@@ -162,7 +162,8 @@ class TCustomPlayer : private PipelineHost {
   // Owner's thread only: counts the calls of Open, so an Open that a handler
   // superseded while it waited knows to leave everything to the later one...
   uint64_t openGeneration_ = 0;
-  // ...and the file still being opened, which a Stop meanwhile abandons.
+  // ...and the file still being opened (set by the owner's thread; guarded by streamLock_),
+  // which a Stop meanwhile, from any thread, abandons.
   std::shared_ptr<PlaybackState> opening_;
   std::string fileName_;
 

@@ -6,6 +6,7 @@
 #include "engine/support/SeekAtOrBefore.h"
 #include "player/Pipeline.h"
 #include "player/PipelineStages.h"
+#include "player/SdlSession.h"
 
 extern "C" {
 #include <libavutil/time.h>
@@ -27,6 +28,7 @@ std::shared_ptr<PlaybackState> StartPipeline(PipelineHost& host, LoopEvents& loo
   try {
     s.readThread = std::thread([&s] {
       RunReadThread(s);
+      EndSdlOnThisThread();
       s.readEnded.Set();
     });
   } catch (const std::system_error&) {

@@ -34,6 +34,8 @@ SdlSession::~SdlSession() {
   if (started_) SDL_QuitSubSystem(started_);
 }
 
+void EndSdlOnThisThread() { SDL_TLSCleanup(); }
+
 // Linux has neither DirectSound nor waveOut nor DirectDraw nor GDI: each choice maps
 // to the nearest back-end of this platform.
 const char* AudioDriverName(int driver) {

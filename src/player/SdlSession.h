@@ -16,6 +16,10 @@ class SdlSession {
   unsigned started_ = 0;
 };
 
+// Frees what SDL keeps for the calling thread (its error text among others). SDL frees
+// it by itself only for threads it made: each of ours that calls SDL calls this last.
+void EndSdlOnThisThread();
+
 // The drivers' names for the environment ("SDL_AUDIODRIVER", "SDL_VIDEODRIVER");
 // null stands for the default: the environment's own choice.
 const char* AudioDriverName(int driver);

@@ -231,11 +231,12 @@ void WinTrim::StateChanged(TPlayState state) {
 }
 
 bool WinTrim::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == seekBar_) {
+  const bool press = event->type() == QEvent::MouseButtonPress;
+  if (watched == seekBar_ && (press || event->type() == QEvent::MouseButtonRelease)) {
     const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+    if (press && mouse->button() == Qt::LeftButton) {
       dragging_ = true;
-    } else if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton && dragging_) {
+    } else if (!press && mouse->button() == Qt::LeftButton && dragging_) {
       if (seekBar_->rect().contains(mouse->position().toPoint()) && seekBar_->maximum() > 0 &&
           marks_.Duration() > 0) {
         player_.Seek({}, false, BarToTime(seekBar_->value(), seekBar_->maximum(), marks_.Duration()));

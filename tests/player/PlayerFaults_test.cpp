@@ -306,6 +306,34 @@ TEST(PlayerFaults, StopAndOpenFromEveryHandler) {
   }
 }
 
+// The first picture's hook runs while the Open that started it is finishing: a Stop from
+// it, at whatever moment of that Open's last steps it lands, ends the playback (or the
+// Open) and is never lost.
+TEST(PlayerFaults, AStopFromTheHookWhileTheOpenEndsIsNeverLost) {
+  Watchdog watchdog(240s, "Stop from the hook while the open ends");
+  int lost = 0;
+  for (int i = 0; i < 60; ++i) {
+    PlayerHarness h;
+    std::atomic<bool> stopped{false};
+    h.player->SetHook(true);
+    const auto delay = std::chrono::microseconds(i * 25);
+    h.player->SetOnHook([&](TCustomPlayer* player, Bitmap24&, int64_t) {
+      if (stopped.exchange(true)) return;
+      // Wakes the Open waiting for the pipeline, then stops a moment after.
+      RunInMainThread([] {});
+      const auto until = std::chrono::steady_clock::now() + delay;
+      while (std::chrono::steady_clock::now() < until) {
+      }
+      player->Stop(false);
+    });
+    h.Open(test::MediaFile("clip_mpeg4_mp3.avi"));
+    ASSERT_TRUE(test::PumpUntil([&] { return stopped.load(); }, 5s));
+    if (!test::PumpUntil([&] { return h.player->Paused(); }, 2s)) ++lost;
+    h.player->Stop(true);
+  }
+  EXPECT_EQ(lost, 0);
+}
+
 // Reads what the process writes to stderr while the action runs.
 std::string CaptureStderr(const std::function<void()>& action) {
   std::fflush(stderr);

@@ -213,15 +213,19 @@ namespace {
 TEST_F(WaterMarkDialogTest, ExecuteTellsWhetherOkWroteTheJob) {
   for (const bool ok : {false, true}) {
     TlvFilesRecord job = JobOf("clip_h264_aac.mp4");
-    QTimer::singleShot(800, [ok] {
+    // Answers once the dialog is up: opening its source takes a while on a slow machine.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&answer, ok] {
       auto* dialog = qobject_cast<WinWaterMark*>(QApplication::activeModalWidget());
-      ASSERT_NE(dialog, nullptr);
+      if (!dialog) return;
+      answer.stop();
       dialog->EffectSlider(1)->setValue(25);
       if (ok)
         dialog->Ok();
       else
         dialog->reject();
     });
+    answer.start(50);
     EXPECT_EQ(WinWaterMark::Execute(nullptr, job), ok);
     EXPECT_EQ(job.Contrast, ok ? 25 : 0);
   }
