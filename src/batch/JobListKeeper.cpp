@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/Messages.h"
+#include "batch/StoppedOutputs.h"
 
 namespace quadrel {
 
@@ -24,8 +25,7 @@ void JobListKeeper::Restore() {
       // Cut short: what it wrote is not a whole file.
       job.Result = JobVerdict{JobOutcome::Interrupted, {}, kInterruptedText, -1};
       job.Progress = kInterruptedCell;
-      std::error_code ec;
-      if (!job.OutputFile.empty()) std::filesystem::remove(job.OutputFile, ec);
+      RemovePartWrittenOutput(job.OutputFile);
     }
     const std::string source = job.Record.SourceFile;
     const int row = list_.Append(job.Record, static_cast<int64_t>(job.Record.DurationSec) * 1000000);

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <ostream>
 
 #include "app/FolderRules.h"
@@ -15,6 +14,7 @@
 #include "batch/ConsoleProgressView.h"
 #include "batch/FormatSections.h"
 #include "batch/MediaFolder.h"
+#include "batch/StoppedOutputs.h"
 #include "cli/Command.h"
 #include "cli/Commands.h"
 #include "cli/ConvertRequest.h"
@@ -108,17 +108,6 @@ struct QuietView final : BatchProgressView {
   bool ShutDownAfter() const override { return false; }
   bool open;
 };
-
-// An output that a stopped job left behind is not a whole conversion: it goes.
-// Every destination was a new name when the batch planned it, so nothing older is lost.
-void RemoveUnfinishedOutputs(std::vector<BatchJobResult>& results) {
-  for (BatchJobResult& r : results) {
-    if (!r.Started || r.Finished || r.DestFile.empty()) continue;
-    std::error_code ignored;
-    std::filesystem::remove(std::filesystem::path(r.DestFile), ignored);
-    if (r.Message.empty() || r.Message == "Cancelled") r.Message = "stopped before its end; nothing was kept";
-  }
-}
 
 // Runs the planned batch until it ends or a stop signal arrives. True when it was interrupted.
 bool RunBatch(BatchController& controller, const ConvertRequest& request, std::ostream& out, std::ostream& err) {

@@ -64,7 +64,14 @@ void TogglePause(PlaybackState& s) {
   if (!seekDone.WaitFor(std::chrono::milliseconds(250))) seekDone.Set();
   const double now = NowSeconds();
   if (s.paused) {
-    s.frameTimer = s.frameTimer + now + s.videoCurrentPtsDrift - s.videoCurrentPts;
+    // What is timed from the last picture shown moves on by the time since: the next
+    // pictures, and those still to be timed from the first picture after a seek (a seek
+    // made while paused decodes only that one before Resume).
+    if (s.anyPictureShown) {
+      const double since = now + s.videoCurrentPtsDrift - s.videoCurrentPts;
+      s.frameTimer = s.frameTimer + since;
+      s.startShownAt = s.startShownAt + since;
+    }
     if (s.readPauseResult != AVERROR(ENOSYS)) s.videoCurrentPts = s.videoCurrentPtsDrift + now;
     s.videoCurrentPtsDrift = s.videoCurrentPts - now;
     s.paused = false;
@@ -78,13 +85,14 @@ void TogglePause(PlaybackState& s) {
 }
 
 void RequestSeek(PlaybackState& s, int64_t target, int64_t hint, int flags, bool wait) {
-  if (s.seekRequest) return;
+  // A seek asked while another waits replaces it: the latest place wins.
   s.pausedAtSeek = s.paused.load();
   {
     std::lock_guard<std::mutex> guard(s.seekLock);
     s.seekTarget = target;
     s.seekHint = hint;
     s.seekFlags = flags;
+    s.seekSerial = s.seekSerial + 1;
   }
   s.host.SeekDoneEvent().Reset();
   if (s.videoIndex >= 0) {
@@ -95,7 +103,6 @@ void RequestSeek(PlaybackState& s, int64_t target, int64_t hint, int flags, bool
     std::lock_guard<std::mutex> guard(s.pictureLock);
     for (PictureSlot& slot : s.pictures) slot.stale = true;  // only slots in the queue are looked at
   }
-  s.seekSerial = s.seekSerial + 1;
   s.seekRequest = true;
   if (!wait) return;
   while (!s.host.SeekDoneEvent().IsSet() && !s.abortRequest) SleepPumping(std::chrono::milliseconds(100));
@@ -105,12 +112,13 @@ void RequestSeek(PlaybackState& s, int64_t target, int64_t hint, int flags, bool
 
 void ExecuteSeek(PlaybackState& s) {
   int64_t target, hint;
-  int flags;
+  int flags, serial;
   {
     std::lock_guard<std::mutex> guard(s.seekLock);
     target = s.seekTarget;
     hint = s.seekHint;
     flags = s.seekFlags;
+    serial = s.seekSerial;
   }
   AVFormatContext* input = s.container;
   const auto seekTo = [&](int64_t at) {
@@ -145,7 +153,7 @@ void ExecuteSeek(PlaybackState& s) {
     if (s.videoIndex >= 0) {
       HoldSound(s);
       s.videoQueue.Flush();
-      s.videoFlushSerial = s.seekSerial.load();
+      s.videoFlushSerial = serial;
       // Before the marker: the video thread may take it, and show the new place, at once.
       s.flushedAfterSeek = false;
       s.host.FrameReadyEvent().Reset();
@@ -156,7 +164,12 @@ void ExecuteSeek(PlaybackState& s) {
   s.inputDrained = false;
   s.endOfFile = false;
   if (input->pb) input->pb->eof_reached = 0;
-  s.seekRequest = false;
+  {
+    // A seek asked meanwhile runs next: this one is not the one waited for.
+    std::lock_guard<std::mutex> guard(s.seekLock);
+    if (s.seekSerial != serial) return;
+    s.seekRequest = false;
+  }
   s.host.SeekDoneEvent().Set();
 }
 

@@ -80,7 +80,7 @@ struct PlaybackState {
   std::atomic<bool> paused{false};
   bool lastPaused = false;                 // reading thread only
   std::atomic<int> readPauseResult{0};
-  std::mutex seekLock;                     // guards the three seek fields below
+  std::mutex seekLock;                     // guards the three seek fields below and the serial's steps
   int seekFlags = 0;
   int64_t seekTarget = 0;
   int64_t seekHint = 0;

@@ -27,7 +27,6 @@ class SdlWindowSurface final : public PlayerSurface {
   bool videoStarted_ = false;
   bool useRenderer_ = false;   // the window's pixels are not 32-bit: SDL converts them
   SwsPtr toWindow_;            // BGR24 to the window's 32-bit format
-  int toWindowFormat_ = -1;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;

@@ -20,7 +20,17 @@ void PlayerSurfaceWidget::ClientSize(int& width, int& height) const {
   height = height_;
 }
 
-bool PlayerSurfaceWidget::Open(int width, int height) { return width > 0 && height > 0; }
+bool PlayerSurfaceWidget::Open(int width, int height) {
+  if (width <= 0 || height <= 0) return false;
+  // The picture's memory is made here, black, before the first picture: the first touch
+  // of a large fresh buffer takes tens of milliseconds, which would make that picture late.
+  std::lock_guard<std::mutex> guard(lock_);
+  if (picture_.Width() != width || picture_.Height() != height) {
+    picture_.Resize(width, height);
+    picture_.Fill(0, 0, 0);
+  }
+  return true;
+}
 
 void PlayerSurfaceWidget::Present(const Bitmap24& picture) {
   {

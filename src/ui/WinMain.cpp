@@ -80,9 +80,14 @@ WinMain::WinMain(QWidget* parent)
   batch_->OnBeforeStart = [this] {
     if (StopPreview) StopPreview();
   };
-  batch_->OnBatchIdle = [this] { SetBatchCommandsEnabled(true); };
+  batch_->OnBatchIdle = [this] { BatchIdle(); };
   chooseFiles_ = [this] {
-    return QFileDialog::getOpenFileNames(this, "Add", QString(), AddFilesDialogFilter());
+    return QFileDialog::getOpenFileNames(this, "Add", QString::fromStdString(SourceStartFolder()),
+                                         AddFilesDialogFilter());
+  };
+  chooseSourceFolder_ = [this] {
+    return QFileDialog::getExistingDirectory(this, "Add Folder", QString::fromStdString(SourceStartFolder()))
+        .toStdString();
   };
   chooseFolder_ = [this] { return ChooseFolderWithPicker(); };
   BuildLayout();

@@ -68,9 +68,13 @@ class WinMain final : public QMainWindow {
   std::function<void()> OnEffects;           // "&Video Effect && Water Mark"
   std::function<void(int row)> OnPlayRow;    // double click on a row
 
-  // What Add and Browse ask the user; tests answer instead of the dialogs.
+  // What Add, Add Folder and Browse ask the user; tests answer instead of the dialogs.
   void SetFileChooser(std::function<QStringList()> chooser) { chooseFiles_ = std::move(chooser); }
+  void SetSourceFolderChooser(std::function<std::string()> chooser) { chooseSourceFolder_ = std::move(chooser); }
   void SetFolderChooser(std::function<std::string()> chooser) { chooseFolder_ = std::move(chooser); }
+  // Where the Add and Add Folder dialogs open: the folder the last of them took
+  // files from in this session, else the user's home folder.
+  std::string SourceStartFolder() const;
 
   // Widgets that later parts fill.
   JobListView* JobListWidget() const { return jobList_; }
@@ -136,6 +140,10 @@ class WinMain final : public QMainWindow {
   void RunEditCommand(const std::function<void()>& command);
   void SetBatchCommandsEnabled(bool enabled);
   std::string ChooseFolderWithPicker();
+  // The final event of a batch. After a cancel, every job that did not finish
+  // loses what it wrote (whole conversions stay) and the ones the cancel stopped
+  // show "interrupted"; the batch commands come back.
+  void BatchIdle();
 
   std::unique_ptr<TGlobalObject> global_;
   std::unique_ptr<SettingsStore> settings_;
@@ -150,7 +158,9 @@ class WinMain final : public QMainWindow {
   std::unique_ptr<BatchController> batch_;
   TMainActions actions_;
   std::function<QStringList()> chooseFiles_;
+  std::function<std::string()> chooseSourceFolder_;
   std::function<std::string()> chooseFolder_;
+  std::string sourceFolder_;  // where the last Add or Add Folder took files from
   bool closing_ = false;
   bool showingDue_ = true;  // the next showing runs the showing steps
   int showings_ = 0;

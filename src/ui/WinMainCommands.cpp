@@ -1,6 +1,7 @@
-// The main window's commands: the job list's Add, Remove, Clear and Start, the
-// secondary windows (settings, preferences, folder picker, file information,
-// about), the skins, the output folder, and files dropped on the window.
+// The main window's commands: the job list's Add, Add Folder, Remove, Clear and
+// Start (and the end of a batch), the secondary windows (settings, preferences,
+// folder picker, file information, about), the skins, the output folder, and
+// files dropped on the window.
 #include <QAction>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -8,6 +9,8 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QToolButton>
+#include <algorithm>
+#include <filesystem>
 
 #include "app/FolderRules.h"
 #include "batch/AddFiles.h"
@@ -15,7 +18,9 @@
 #include "batch/JobList.h"
 #include "batch/JobListKeeper.h"
 #include "batch/JobsFromCores.h"
+#include "batch/StoppedOutputs.h"
 #include "engine/FFmpegEngine.h"
+#include "platform/UserProfile.h"
 #include "platform/qt/OpenAddress.h"
 #include "ui/FormatPickerList.h"
 #include "ui/JobListView.h"
@@ -105,16 +110,27 @@ WinFileInfo* WinMain::FileInfoWindow() {
   return fileInfo_;
 }
 
+std::string WinMain::SourceStartFolder() const {
+  std::error_code ec;
+  if (!sourceFolder_.empty() && std::filesystem::is_directory(sourceFolder_, ec)) return sourceFolder_;
+  return platform::UserProfile();
+}
+
 void WinMain::AddCommand() {
   const QStringList chosen = chooseFiles_ ? chooseFiles_() : QStringList();
   std::vector<std::string> paths;
   for (const QString& path : chosen) paths.push_back(path.toStdString());
-  if (!paths.empty()) AddPaths(paths);
+  if (paths.empty()) return;
+  sourceFolder_ = std::filesystem::path(paths.front()).parent_path().string();
+  AddPaths(paths);
 }
 
+// Sources are only read: a folder on a read-only disc or a share is as good as any.
 void WinMain::AddFolderCommand() {
-  const std::string folder = chooseFolder_ ? chooseFolder_() : std::string();
-  if (!folder.empty()) AddPaths(ExpandFolders({folder}));
+  const std::string folder = chooseSourceFolder_ ? chooseSourceFolder_() : std::string();
+  if (folder.empty()) return;
+  sourceFolder_ = folder;
+  AddPaths(ExpandFolders({folder}));
 }
 
 void WinMain::AddPaths(const std::vector<std::string>& paths) {
@@ -139,6 +155,19 @@ void WinMain::ClearCommand() {
   if (StopPreview) StopPreview();
   engine_->ClearTasks();
   jobs_->Clear();
+}
+
+void WinMain::BatchIdle() {
+  std::vector<BatchJobResult> results = batch_->Results();
+  if (std::any_of(results.begin(), results.end(), StoppedByCancel)) {
+    RemoveUnfinishedOutputs(results);
+    for (const BatchJobResult& r : results) {
+      if (!StoppedByCancel(r) || r.Row < 0 || r.Row >= jobs_->Count()) continue;
+      jobs_->SetProgress(r.Row, kInterruptedCell);
+      keeper_->SetResult(r.Row, r.Verdict, std::string());
+    }
+  }
+  SetBatchCommandsEnabled(true);
 }
 
 void WinMain::StartCommand() {

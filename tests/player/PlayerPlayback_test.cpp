@@ -219,6 +219,22 @@ TEST(PlayerPlayback, SeekLandsOnItsTimeEvenFarFromAKeyPicture) {
   h.player->Stop(true);
 }
 
+TEST(PlayerPlayback, TheLatestOfSeeksAskedInARowWins) {
+  // A slider moved by the keyboard asks for one place after another, faster than the
+  // reading thread takes them: the player ends where the last one asked.
+  PlayerHarness h;
+  ASSERT_TRUE(h.Open(test::MediaFile("clip_h264_aac.mp4")));
+  ASSERT_TRUE(test::PumpUntil([&] { return h.LastPosition() > 100000; }, 5s));
+  h.player->Pause();
+  h.player->Seek({}, false, 500000);
+  h.player->Seek({}, false, 1000000);
+  h.player->Seek({}, false, 2000000);
+  int64_t pts = -1;
+  EXPECT_TRUE(test::PumpUntil([&] { return h.player->CurrentFrame(pts), pts >= 1980000; }, 3s)) << pts;
+  EXPECT_LE(pts, 2080000);
+  h.player->Stop(true);
+}
+
 TEST(PlayerPlayback, ASeekRightAfterOpenStartsAtItsPictureInEveryContainer) {
   // An MPEG-2 program stream has no index: its seek lands by any picture's time and
   // decoding began at the next key picture, up to half a second late.
@@ -282,6 +298,40 @@ TEST(PlayerPlayback, AfterTheEndASeekToTheStartWhilePausedPlaysAgain) {
         << "no pictures after Resume";
     ASSERT_TRUE(h.WaitFor(psEnd, 10s)) << "the second end was not reported";
     EXPECT_GE(h.LastPosition(), 900000);
+    h.player->Stop(true);
+  }
+}
+
+TEST(PlayerPlayback, ResumeLongAfterASeekWhilePausedPlaysAtItsOwnPace) {
+  // Paused before the seek, the decoder stops after the seek's first picture, and the
+  // next one is timed only after Resume (a window's Pause that lands before the second
+  // picture does the same). The pause must not count as time played: the clip plays
+  // its whole length again instead of rushing through its late pictures to the end.
+  for (const char* file : {"clip_640x480.mp4", "clip_mpeg4_mp3.avi"}) {
+    SCOPED_TRACE(file);
+    PlayerHarness h;
+    h.player->SetOnState([&h](TCustomPlayer* player, TPlayState s) {
+      h.states.push_back(s);
+      if (s != psEnd) return;
+      player->Pause();
+      player->Seek({sfAny}, false, 0);
+    });
+    ASSERT_TRUE(h.Open(test::MediaFile(file)));
+    ASSERT_TRUE(h.WaitFor(psEnd));
+    const int64_t duration = h.open.duration;
+    test::PumpFor(std::chrono::milliseconds(duration / 1000) + 500ms);  // paused longer than the clip
+    h.states.clear();
+    h.positions.clear();
+    const int64_t presented = h.surface->PresentCount();
+    const auto resumed = std::chrono::steady_clock::now();
+    h.player->Resume();
+    ASSERT_TRUE(test::PumpUntil([&] { return !h.positions.empty(); }, 3s)) << "no position after Resume";
+    EXPECT_LT(h.positions.front(), 500000);
+    ASSERT_TRUE(h.WaitFor(psEnd, 10s)) << "the second end was not reported";
+    // Playback is never quicker than the clip (a busy machine only makes it slower).
+    const auto played = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - resumed);
+    EXPECT_GE(played.count(), duration * 8 / 10);
+    EXPECT_GT(h.surface->PresentCount(), presented + 10) << "the pictures after Resume were dropped as late";
     h.player->Stop(true);
   }
 }

@@ -1,6 +1,7 @@
 // The whole path through the windows: add files, pick a format, change its
 // settings in the dialog, Start, watch the progress window, get the files; and
-// Cancel in the middle of a batch. Outputs are checked with our probe.
+// Cancel, closing the progress window or the main window in the middle of a
+// batch, which keep no part of a file. Outputs are checked with our probe.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include "batch/AddFiles.h"
 #include "batch/BatchController.h"
 #include "batch/JobList.h"
+#include "batch/JobListKeeper.h"
 #include "engine/FFmpegEngine.h"
 #include "probe/AVProbe.h"
 #include "ui/WinMain.h"
@@ -143,7 +145,7 @@ TEST_F(BatchWindow, StartConvertsTheCheckedJobsWhileTheProgressWindowFollows) {
   EXPECT_EQ(shutDowns, 0);
 }
 
-TEST_F(BatchWindow, CancelStopsTheJobLeavesAPlayableFileAndConvertsNothingMore) {
+TEST_F(BatchWindow, CancelStopsTheBatchAndKeepsNoPartOfAFile) {
   test::ScratchDir media;
   const std::string longClip = test::MakeClip(media, "long.avi", 30, "640x360");
   ASSERT_FALSE(longClip.empty());
@@ -152,6 +154,7 @@ TEST_F(BatchWindow, CancelStopsTheJobLeavesAPlayableFileAndConvertsNothingMore) 
   StoreJobsText(window.Settings(), "1");  // one job at a time: the second waits when Cancel comes
 
   bool cancelled = false;
+  std::string cellWhileRunning;
   WhileRunning([&] {
     WinProgress* progress = window.ProgressWindow();
     if (!progress || !progress->isVisible() || progress->ValueText("Progress:").isEmpty()) return false;
@@ -165,6 +168,8 @@ TEST_F(BatchWindow, CancelStopsTheJobLeavesAPlayableFileAndConvertsNothingMore) 
     EXPECT_TRUE(progress->ResumeButton()->isEnabled());
     progress->ResumeButton()->click();
     EXPECT_FALSE(window.Batch().Paused());
+    cellWhileRunning = window.Jobs().CellText(0, colProgress);
+    EXPECT_TRUE(std::filesystem::exists(Output("long_(new).mp4")));
     progress->CancelButton()->click();
     cancelled = true;
     return true;
@@ -175,14 +180,38 @@ TEST_F(BatchWindow, CancelStopsTheJobLeavesAPlayableFileAndConvertsNothingMore) 
   EXPECT_FALSE(window.Batch().Running());
   EXPECT_FALSE(window.ProgressWindow()->isVisible());
   EXPECT_TRUE(window.Actions().start->isEnabled());
-  const OutputFacts partial = Probe(Output("long_(new).mp4"));
-  EXPECT_TRUE(partial.opened);
-  EXPECT_EQ(partial.videoStreams, 1);
-  EXPECT_GT(partial.seconds, 0.0);
-  EXPECT_LT(partial.seconds, 30.0);
-  EXPECT_FALSE(std::filesystem::exists(Output("clip_mpeg4_mp3_(new).mp4")));
+  EXPECT_TRUE(!cellWhileRunning.empty() && cellWhileRunning.back() == '%') << cellWhileRunning;
+  // Neither the cut-off file nor one of the job that never ran.
+  EXPECT_TRUE(std::filesystem::is_empty(out.Path()));
+  EXPECT_EQ(window.Jobs().CellText(0, colProgress), kInterruptedCell);
+  EXPECT_EQ(window.Jobs().CellText(1, colProgress), kInterruptedCell);
   EXPECT_TRUE(opened.empty());
   EXPECT_EQ(shutDowns, 0);
+}
+
+TEST_F(BatchWindow, ClosingTheProgressWindowKeepsTheDoneJobAndDropsTheCutOffOne) {
+  test::ScratchDir media;
+  const std::string longClip = test::MakeClip(media, "long.avi", 30, "640x360");
+  ASSERT_FALSE(longClip.empty());
+  Add({MediaFile("clip_mpeg4_mp3.avi"), longClip});
+  window.Settings().SetFormat(203, "H.264/MPEG-4 AVC Video (*.mp4)");
+  StoreJobsText(window.Settings(), "1");
+
+  bool closed = false;
+  WhileRunning([&] {
+    WinProgress* progress = window.ProgressWindow();
+    if (!progress || !progress->isVisible() || progress->ValueText("Progress:") != "[2/2]") return false;
+    closed = progress->close();
+    return true;
+  });
+  window.StartCommand();
+
+  ASSERT_TRUE(closed);
+  EXPECT_FALSE(window.Batch().Running());
+  EXPECT_TRUE(Probe(Output("clip_mpeg4_mp3_(new).mp4")).opened);
+  EXPECT_EQ(window.Jobs().CellText(0, colProgress).substr(0, 4), "100%");
+  EXPECT_FALSE(std::filesystem::exists(Output("long_(new).mp4")));
+  EXPECT_EQ(window.Jobs().CellText(1, colProgress), kInterruptedCell);
 }
 
 // The settings dialog's values reach the next conversion, under a locale that
@@ -249,7 +278,8 @@ TEST_F(BatchWindow, ClosingDuringABatchCancelsItFirst) {
   EXPECT_EQ(Texts(), (std::vector<std::string>{"Do you really want to exit?"}));
   EXPECT_FALSE(window.Batch().Running());
   EXPECT_FALSE(window.Engine().Working());
-  EXPECT_TRUE(Probe(Output("long_(new).mp4")).opened);
+  EXPECT_FALSE(std::filesystem::exists(Output("long_(new).mp4")));
+  EXPECT_EQ(window.Jobs().CellText(0, colProgress), kInterruptedCell);
 }
 
 TEST_F(BatchWindow, NoCheckedRowIsRefusedWithAWarning) {

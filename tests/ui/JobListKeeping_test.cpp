@@ -58,7 +58,7 @@ TEST_F(JobListKeeping, AddFolderAddsItsMediaFilesFromTheFileMenuAndThePopUp) {
   fs::copy_file(test::MediaFile("audio_mono.wav"), folder.Path() / "a.wav");
   std::ofstream(folder.Path() / "notes.txt") << "not media";
   WinMain window;
-  window.SetFolderChooser([&folder] { return folder.Path().string(); });
+  window.SetSourceFolderChooser([&folder] { return folder.Path().string(); });
   window.Actions().addFolder->trigger();
   ASSERT_EQ(window.Jobs().Count(), 2);
   EXPECT_EQ(window.Jobs().Caption(0), (folder.Path() / "a.wav").string());

@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
+#include <chrono>
 
 #include "PlayingWindows.h"
 #include "edit/TimeTexts.h"
@@ -126,15 +127,20 @@ TEST_F(WinTrimTest, TheSeekBarSeeksWhenTheMouseLetsGo) {
 TEST_F(WinTrimTest, PlayAfterTheEndPlaysFromTheStartAgain) {
   AddJob("clip_640x480.mp4", 1000000);
   WinTrim& d = Open();
-  for (int round = 0; round < 2; ++round) {
+  for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
-    // At the end the dialog goes back to the start and waits for Play.
+    // At the end the dialog goes back to the start and waits for Play, here longer than
+    // the clip lasts: the wait is not counted as time played.
     ASSERT_TRUE(test::WaitUntil([&] { return d.PlayButton().isEnabled(); }, 10000));
-    test::WaitUntil([] { return false; }, 300);
+    test::WaitUntil([] { return false; }, 1500);
     d.PlayButton().click();
+    const auto played = std::chrono::steady_clock::now();
     EXPECT_FALSE(d.Player().Paused());
     ASSERT_TRUE(test::WaitUntil([&] { return d.SeekBar().value() > 0 && d.Player().Position() < 900000; }, 3000))
         << d.Player().Position();
+    // It plays the clip's length again (a busy machine only makes that longer).
+    ASSERT_TRUE(test::WaitUntil([&] { return d.PlayButton().isEnabled(); }, 10000));
+    EXPECT_GE(std::chrono::steady_clock::now() - played, std::chrono::milliseconds(800));
   }
 }
 
