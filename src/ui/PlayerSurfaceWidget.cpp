@@ -1,7 +1,6 @@
 #include "ui/PlayerSurfaceWidget.h"
 
 #include <QImage>
-#include <QMetaObject>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -39,7 +38,7 @@ void PlayerSurfaceWidget::Present(const Bitmap24& picture) {
     picture_.Resize(picture.Width(), picture.Height());
     if (!picture.Empty()) std::memcpy(picture_.Bits(), picture.Bits(), picture.ByteSize());
   }
-  QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
+  repaint_.Wake();
 }
 
 void PlayerSurfaceWidget::TakeEvents(std::vector<LoopEventItem>& out) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/support/Bitmap24.h"
+#include "platform/qt/GuiThreadWake.h"
 #include "player/PlayerSurface.h"
 
 namespace quadrel {
@@ -39,6 +40,7 @@ class PlayerSurfaceWidget : public QWidget, public PlayerSurface {
   mutable std::mutex lock_;                 // guards picture_ and pending_
   Bitmap24 picture_;
   std::vector<LoopEventItem> pending_;
+  platform::GuiThreadWake repaint_{[this] { update(); }};  // Present's call for a repaint
 };
 
 }  // namespace quadrel

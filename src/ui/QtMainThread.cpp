@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QMetaObject>
 #include <QThread>
 #include <QTimer>
 
@@ -11,29 +10,34 @@
 #include <exception>
 #include <mutex>
 
+#include "platform/qt/GuiThreadWake.h"
+
 namespace quadrel {
 
 // The calls that workers hand to the GUI thread. The queue and each call's end sit
-// behind a lock of our own: Qt's event queue only wakes the GUI thread (by the slot's
-// name, so no object of ours crosses through it). A race checker sees the hand-over
-// both ways, which it cannot through Qt's own locks.
-class MainThreadCalls final : public QObject {
-  Q_OBJECT
+// behind a lock of our own, and the GUI thread is woken through a descriptor, so a
+// worker touches nothing of Qt: a race checker sees the hand-over both ways, which
+// it cannot through Qt's own locks (a posted event crosses them).
+class MainThreadCalls final {
  public:
+  MainThreadCalls() : wake_([this] { RunQueued(); }) {}
   struct Call {
     const std::function<void()>* fn;
     std::exception_ptr error;
     bool done;
   };
   void Queue(Call& call) {
-    std::lock_guard<std::mutex> guard(lock_);
-    queue_.push_back(&call);
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      queue_.push_back(&call);
+    }
+    wake_.Wake();
   }
   void Wait(Call& call) {
     std::unique_lock<std::mutex> guard(lock_);
     ran_.wait(guard, [&] { return call.done; });
   }
-  Q_INVOKABLE void RunQueued() {
+  void RunQueued() {
     for (;;) {
       Call* call = nullptr;
       {
@@ -59,6 +63,7 @@ class MainThreadCalls final : public QObject {
   std::mutex lock_;
   std::condition_variable ran_;
   std::deque<Call*> queue_;
+  platform::GuiThreadWake wake_;
 };
 
 QtMainThreadDispatcher::QtMainThreadDispatcher() : calls_(std::make_unique<MainThreadCalls>()) {}
@@ -79,7 +84,6 @@ void QtMainThreadDispatcher::RunInMainThread(const std::function<void()>& fn) {
   // pumping its queue whenever it waits, so this cannot deadlock.
   MainThreadCalls::Call call{&fn, nullptr, false};
   calls_->Queue(call);
-  QMetaObject::invokeMethod(calls_.get(), "RunQueued", Qt::QueuedConnection);
   calls_->Wait(call);
   if (call.error) std::rethrow_exception(call.error);
 }
@@ -102,5 +106,3 @@ void QtMainThreadDispatcher::WaitAndProcessMessages(std::chrono::milliseconds ma
 }
 
 }  // namespace quadrel
-
-#include "QtMainThread.moc"

@@ -15,6 +15,7 @@
 #include "edit/WaterMarkEntries.h"
 #include "edit/WaterMarkFramePass.h"
 #include "edit/WaterMarkStore.h"
+#include "platform/qt/GuiThreadWake.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -167,6 +168,7 @@ class WinWaterMark final : public QDialog {
   WaterMarkFramePass::Visibility pendingShown_;
   int64_t pendingPts_ = -1;
   bool pendingPosted_ = false;
+  std::unique_ptr<platform::GuiThreadWake> pendingWake_;  // the hook's call for ShowPendingFrame
 
   QTabWidget* pages_ = nullptr;
   LayerListBox* lsbox_ = nullptr;

@@ -74,6 +74,7 @@ void WinWaterMark::OpenSource() {
   connect(play_, &QPushButton::clicked, this, &WinWaterMark::Play);
   connect(pause_, &QPushButton::clicked, this, &WinWaterMark::PauseVideo);
   new SeekBarWatch(seekBar_, seekDragging_, [this](int x) { SeekFromBar(x); });
+  pendingWake_ = std::make_unique<platform::GuiThreadWake>([this] { ShowPendingFrame(); });
 
   if (!player_->LibrariesLoaded() && !player_->LoadLibraries(DefaultLibraryFolder())) return;
   player_->SetHook(false);
@@ -127,7 +128,7 @@ void WinWaterMark::FrameHook(Bitmap24& frame, int64_t pts) {
     if (pendingPosted_) return;  // the main thread has not taken the last one yet: it takes this one
     pendingPosted_ = true;
   }
-  QMetaObject::invokeMethod(this, [this] { ShowPendingFrame(); }, Qt::QueuedConnection);
+  pendingWake_->Wake();
 }
 
 void WinWaterMark::ShowPendingFrame() {

@@ -7,6 +7,8 @@
 #include <QToolButton>
 #include <dirent.h>
 
+#include <fstream>
+
 #include "PlayingWindows.h"
 #include "ui/PreviewPane.h"
 #include "ui/WinCrop.h"
@@ -24,6 +26,22 @@ int ThreadCount() {
     closedir(tasks);
   }
   return count;
+}
+
+// The names of the process's threads, to tell which one is left behind.
+std::string ThreadNames() {
+  std::string names;
+  if (DIR* tasks = opendir("/proc/self/task")) {
+    while (const dirent* entry = readdir(tasks)) {
+      if (entry->d_name[0] == '.') continue;
+      std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+      std::string name;
+      std::getline(comm, name);
+      names += " [" + name + "]";
+    }
+    closedir(tasks);
+  }
+  return names;
 }
 
 // A release over the bar at two thirds: every seek bar of these windows seeks there.
@@ -150,7 +168,7 @@ TEST_F(ClosingPlayingWindows, CloseInTheMiddleOfPlaybackAndOpenAgain) {
       if (moment == Moment::Seeking) SeekByBar(window->SeekBar());
       window->Close();
       EXPECT_TRUE(test::WaitUntil([&] { return ThreadCount() <= baseline; }, 3000))
-          << ThreadCount() << " threads, " << baseline << " before";
+          << ThreadCount() << " threads, " << baseline << " before:" << ThreadNames();
 
       // Opened again at once, it plays from the start.
       window->Open();
@@ -160,7 +178,7 @@ TEST_F(ClosingPlayingWindows, CloseInTheMiddleOfPlaybackAndOpenAgain) {
       })) << "it does not play again";
       window->Close();
       EXPECT_TRUE(test::WaitUntil([&] { return ThreadCount() <= baseline; }, 3000))
-          << ThreadCount() << " threads, " << baseline << " before";
+          << ThreadCount() << " threads, " << baseline << " before:" << ThreadNames();
     }
   }
 }

@@ -13,6 +13,7 @@
 #include "common/MessagesDouble.h"
 #include "common/ScopedEnv.h"
 #include "common/TestMedia.h"
+#include "ui/PlayerSurfaceWidget.h"
 #include "ui/QtMainThread.h"
 #include "ui/FormatPickerList.h"
 #include "ui/Skins.h"
@@ -230,6 +231,41 @@ TEST(QtMainThread, WorkersWaitForTheGuiThreadAndGetItsExceptions) {
   worker.join();
   EXPECT_TRUE(onGui);
   EXPECT_TRUE(caught);
+}
+
+// A worker hands calls and pictures to the GUI thread while that thread posts events
+// of its own. The worker's side touches nothing of Qt (under ThreadSanitizer, a
+// posted event raced with the GUI thread's own in Qt's event queue).
+TEST(QtMainThread, WorkersHandOverWhileTheGuiThreadPostsEvents) {
+  test::UiApp();
+  QtMainThreadDispatcher dispatcher;
+  PlayerSurfaceWidget surface;
+  surface.resize(64, 48);
+  surface.show();
+  Bitmap24 picture;
+  picture.Resize(64, 48);
+  constexpr int kCalls = 300;
+  std::vector<int> ran;
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    for (int i = 0; i < kCalls; ++i) {
+      surface.Present(picture);
+      dispatcher.RunInMainThread([&, i] { ran.push_back(dispatcher.IsMainThread() ? i : -1); });
+    }
+    done = true;
+  });
+  QObject target;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!done && std::chrono::steady_clock::now() < until) {
+    QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
+    dispatcher.WaitAndProcessMessages(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(done) << "the worker waits for ever";
+  worker.join();
+  std::vector<int> expected(kCalls);
+  for (int i = 0; i < kCalls; ++i) expected[i] = i;
+  EXPECT_EQ(ran, expected);
+  EXPECT_EQ(surface.Picture().Width(), 64);
 }
 
 }  // namespace
