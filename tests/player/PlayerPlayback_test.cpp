@@ -273,53 +273,35 @@ TEST(PlayerPlayback, SeekBeyondTheEndStopsAtTheEnd) {
   h.player->Stop(true);
 }
 
-TEST(PlayerPlayback, AfterTheEndASeekToTheStartWhilePausedPlaysAgain) {
+TEST(PlayerPlayback, AfterTheEndASeekToTheStartWhilePausedPlaysAgainAtItsOwnPace) {
   // What the windows do at the end: back to the start with any picture, paused; then Play.
-  for (const char* file : {"clip_640x480.mp4", "clip_mpeg4_mp3.avi"}) {
-    SCOPED_TRACE(file);
-    PlayerHarness h;
-    h.player->SetOnState([&h](TCustomPlayer* player, TPlayState s) {
-      h.states.push_back(s);
-      if (s != psEnd) return;
-      player->Seek({sfAny}, false, 0);
-      player->Pause();
-    });
-    ASSERT_TRUE(h.Open(test::MediaFile(file)));
-    ASSERT_TRUE(h.WaitFor(psEnd));
-    test::PumpFor(300ms);
-    h.states.clear();
-    h.positions.clear();
-    const int64_t presented = h.surface->PresentCount();
-    h.player->Resume();
-    ASSERT_TRUE(test::PumpUntil([&] { return !h.positions.empty(); }, 3s)) << "no position after Resume";
-    EXPECT_LT(h.positions.front(), 500000);
-    EXPECT_LT(h.player->Position(), 900000);
-    ASSERT_TRUE(test::PumpUntil([&] { return h.surface->PresentCount() > presented + 5; }, 3s))
-        << "no pictures after Resume";
-    ASSERT_TRUE(h.WaitFor(psEnd, 10s)) << "the second end was not reported";
-    EXPECT_GE(h.LastPosition(), 900000);
-    h.player->Stop(true);
-  }
-}
-
-TEST(PlayerPlayback, ResumeLongAfterASeekWhilePausedPlaysAtItsOwnPace) {
   // Paused before the seek, the decoder stops after the seek's first picture, and the
   // next one is timed only after Resume (a window's Pause that lands before the second
   // picture does the same). The pause must not count as time played: the clip plays
   // its whole length again instead of rushing through its late pictures to the end.
-  for (const char* file : {"clip_640x480.mp4", "clip_mpeg4_mp3.avi"}) {
-    SCOPED_TRACE(file);
+  const struct {
+    const char* file;
+    bool pauseFirst;
+    bool longPause;  // paused longer than the clip
+  } cases[] = {{"clip_640x480.mp4", false, false},
+               {"clip_mpeg4_mp3.avi", false, false},
+               {"clip_640x480.mp4", true, true},
+               {"clip_mpeg4_mp3.avi", true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + (c.pauseFirst ? ", paused then seeking" : ", seeking then paused") +
+                 (c.longPause ? ", a long pause" : ", a short pause"));
     PlayerHarness h;
-    h.player->SetOnState([&h](TCustomPlayer* player, TPlayState s) {
+    h.player->SetOnState([&h, &c](TCustomPlayer* player, TPlayState s) {
       h.states.push_back(s);
       if (s != psEnd) return;
-      player->Pause();
+      if (c.pauseFirst) player->Pause();
       player->Seek({sfAny}, false, 0);
+      if (!c.pauseFirst) player->Pause();
     });
-    ASSERT_TRUE(h.Open(test::MediaFile(file)));
+    ASSERT_TRUE(h.Open(test::MediaFile(c.file)));
     ASSERT_TRUE(h.WaitFor(psEnd));
     const int64_t duration = h.open.duration;
-    test::PumpFor(std::chrono::milliseconds(duration / 1000) + 500ms);  // paused longer than the clip
+    test::PumpFor(c.longPause ? std::chrono::milliseconds(duration / 1000) + 500ms : 300ms);
     h.states.clear();
     h.positions.clear();
     const int64_t presented = h.surface->PresentCount();
@@ -327,7 +309,11 @@ TEST(PlayerPlayback, ResumeLongAfterASeekWhilePausedPlaysAtItsOwnPace) {
     h.player->Resume();
     ASSERT_TRUE(test::PumpUntil([&] { return !h.positions.empty(); }, 3s)) << "no position after Resume";
     EXPECT_LT(h.positions.front(), 500000);
+    if (!c.longPause) EXPECT_LT(h.player->Position(), 900000);
+    ASSERT_TRUE(test::PumpUntil([&] { return h.surface->PresentCount() > presented + 5; }, 3s))
+        << "no pictures after Resume";
     ASSERT_TRUE(h.WaitFor(psEnd, 10s)) << "the second end was not reported";
+    EXPECT_GE(h.LastPosition(), 900000);
     // Playback is never quicker than the clip (a busy machine only makes it slower).
     const auto played = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - resumed);
     EXPECT_GE(played.count(), duration * 8 / 10);
