@@ -1,19 +1,23 @@
 #include "cli/InterruptSignals.h"
 
+#include <atomic>
+
 namespace quadrel::cli {
 namespace {
 
 constexpr int kSignals[3] = {SIGINT, SIGTERM, SIGHUP};
 
-// Written by the signal handler; a handler can reach nothing but a plain flag.
-volatile std::sig_atomic_t received = 0;
+// Written by the signal handler, which runs on whichever thread the signal
+// reaches: a lock-free atomic is safe both in a handler and across threads.
+std::atomic<int> received{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
-extern "C" void OnStopSignal(int) { received = 1; }
+extern "C" void OnStopSignal(int) { received.store(1); }
 
 }  // namespace
 
 InterruptSignals::InterruptSignals() {
-  received = 0;
+  received.store(0);
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
@@ -24,6 +28,6 @@ InterruptSignals::~InterruptSignals() {
   for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &previous_[i], nullptr);
 }
 
-bool InterruptSignals::Received() { return received != 0; }
+bool InterruptSignals::Received() { return received.load() != 0; }
 
 }  // namespace quadrel::cli
