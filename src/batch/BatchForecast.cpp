@@ -78,6 +78,7 @@ void BatchForecast::Progress(int job, int64_t mediaDoneUs, int64_t bytes) {
   if (j.Sampled && mediaDoneUs < j.DoneUs) j.Sampled = j.Steady = false;
   j.DoneUs = std::max<int64_t>(0, j.Info.MediaUs > 0 ? std::min(mediaDoneUs, j.Info.MediaUs) : mediaDoneUs);
   j.Bytes = std::max<int64_t>(0, bytes);
+  j.ReportUs = j.DoneUs;
   j.LastWork = WorkOf(j);
   if (!measuring_) {
     measuring_ = true;
@@ -110,7 +111,6 @@ void BatchForecast::JobEnded(int job, int64_t bytes, bool finished) {
   if (j.Now == State::Running && !paused_) j.Work += clock_() - j.Since;
   j.Now = State::Ended;
   if (finished && j.Info.MediaUs > 0) j.DoneUs = j.Info.MediaUs;
-  j.LastWork = j.Work;
   if (bytes >= 0) j.Bytes = bytes;
 }
 
@@ -151,7 +151,7 @@ double BatchForecast::PictureCost(int formatCode) const {
   int n = 0;
   for (const Job& j : jobs_) {
     if (j.Info.FormatCode != formatCode || !j.Sampled || j.Info.Pixels <= 0 || j.Info.FrameRate <= 0) continue;
-    const double media = static_cast<double>(j.DoneUs - j.FirstDoneUs) / 1e6;
+    const double media = static_cast<double>(j.ReportUs - j.FirstDoneUs) / 1e6;
     const double seconds = SecondsOf(j.LastWork - j.FirstWork);
     if (media * 1e6 < kFitMediaUs || seconds < kFitSeconds) continue;
     const double x = j.Info.WorkPerSecond(0) * media;
@@ -162,6 +162,11 @@ double BatchForecast::PictureCost(int formatCode) const {
     ++n;
   }
   double cost = kPictureCost;
+  for (const Job& j : jobs_)
+    if (j.Info.FormatCode == formatCode && j.Info.PictureCost > 0) {
+      cost = j.Info.PictureCost;
+      break;
+    }
   const double det = xx * ff - xf * xf;
   if (n >= 2 && det > 1e-9 * xx * ff) {
     const double a = (xy * ff - fy * xf) / det;
@@ -177,14 +182,15 @@ double BatchForecast::WorkOfMedia(const Job& j, double us) const {
 }
 
 BatchForecast::Span BatchForecast::SpanOf(const Job& j) const {
-  // From the first report to the latest, so that the job's start is left out and
-  // a job whose next report is still due does not seem to stand still. A job
-  // that ended before its first report counts whole.
-  if (j.Sampled)
-    return {WorkOfMedia(j, static_cast<double>(j.DoneUs - j.FirstDoneUs)), SecondsOf(j.LastWork - j.FirstWork),
-            static_cast<double>(j.DoneUs - j.FirstDoneUs), static_cast<double>(j.Bytes - j.FirstBytes)};
+  // From the first report to the latest, so that the job's start and end are
+  // left out and a job whose next report is still due does not seem to stand
+  // still. A job that ended before its media moved on between two reports
+  // counts whole.
+  if (Moved(j))
+    return {WorkOfMedia(j, static_cast<double>(j.ReportUs - j.FirstDoneUs)), SecondsOf(j.LastWork - j.FirstWork),
+            static_cast<double>(j.ReportUs - j.FirstDoneUs), static_cast<double>(j.Bytes - j.FirstBytes)};
   if (j.Now == State::Ended)
-    return {WorkOfMedia(j, static_cast<double>(j.DoneUs)), SecondsOf(j.LastWork), static_cast<double>(j.DoneUs),
+    return {WorkOfMedia(j, static_cast<double>(j.DoneUs)), SecondsOf(j.Work), static_cast<double>(j.DoneUs),
             static_cast<double>(j.Bytes)};
   return {};
 }
@@ -223,12 +229,30 @@ double BatchForecast::JobSpeed(const Job& j) const {
   return (own.Work + format * kFormatSpeedWeight) / (own.Seconds + kFormatSpeedWeight);
 }
 
-bool BatchForecast::Moved(const Job& j) { return j.Sampled && j.DoneUs > j.FirstDoneUs; }
+bool BatchForecast::Moved(const Job& j) { return j.Sampled && j.ReportUs > j.FirstDoneUs; }
 
 double BatchForecast::StartOf(const Job& j, double speed) const {
   // Its work until the report its media moved on from, less what that report
   // had converted.
   return std::max(0.0, SecondsOf(j.FirstWork) - WorkOfMedia(j, static_cast<double>(j.FirstDoneUs)) / speed);
+}
+
+double BatchForecast::EndOf(const Job& j, double speed) const {
+  // Its work since its latest report, less what the media left then takes.
+  return std::max(0.0, SecondsOf(j.Work - j.LastWork) - WorkOfMedia(j, static_cast<double>(j.DoneUs - j.ReportUs)) / speed);
+}
+
+double BatchForecast::AverageEnd() const {
+  double sum = 0;
+  int n = 0;
+  for (const Job& j : jobs_) {
+    if (j.Now != State::Ended || !Moved(j) || j.DoneUs < j.Info.MediaUs) continue;
+    const double speed = FormatSpeed(j.Info.FormatCode);
+    if (speed <= 0) continue;
+    sum += EndOf(j, speed);
+    ++n;
+  }
+  return n > 0 ? sum / n : 0;
 }
 
 double BatchForecast::AverageStart() const {
@@ -249,6 +273,7 @@ int64_t BatchForecast::RemainingMs() const {
   // In seconds of one job's work, its start and its media at its format's speed:
   // what the batch did since its first report, and what is left.
   const double start = AverageStart();
+  const double end = AverageEnd();
   double done = 0, left = 0;
   bool startMeasured = false;
   bool unmeasured = false;  // a job that started first has no speed of its own yet
@@ -257,37 +282,40 @@ int64_t BatchForecast::RemainingMs() const {
     const double speed = FormatSpeed(j.Info.FormatCode);
     if (speed <= 0) return -1;
     if (j.Now == State::Waiting) {
-      left += start + WorkOfMedia(j, static_cast<double>(j.Info.MediaUs)) / speed;
+      left += start + WorkOfMedia(j, static_cast<double>(j.Info.MediaUs)) / speed + end;
       continue;
     }
     // A job that started after the first report counts whole; one already
     // running then counts from its own first report.
     const bool whole = j.StartedAt >= measuredFrom_;
-    const double from = whole ? 0 : SecondsOf(j.OpenWork);
+    const double from = whole ? 0 : j.Reported ? SecondsOf(j.OpenWork) : SecondsOf(measuredFrom_ - j.StartedAt);
     startMeasured = startMeasured || whole;
     if (!Moved(j)) {
       if (j.Now == State::Ended) {
-        if (whole) done += SecondsOf(j.LastWork);  // too short to report: it counts as it took
+        done += std::max(0.0, SecondsOf(j.Work) - from);  // too short to measure: it counts as it took
         continue;
       }
       // Still starting: its time so far, and the rest of an average start.
       unmeasured = unmeasured || !whole;
       const double now = SecondsOf(WorkOf(j));
       done += std::max(0.0, now - from);
-      left += std::max(0.0, start - now) + WorkOfMedia(j, static_cast<double>(j.Info.MediaUs - j.DoneUs)) / speed;
+      left += std::max(0.0, start - now) + WorkOfMedia(j, static_cast<double>(j.Info.MediaUs - j.DoneUs)) / speed + end;
       continue;
     }
     const double own = StartOf(j, speed);
-    double work = WorkOfMedia(j, static_cast<double>(j.DoneUs - (whole ? 0 : j.OpenDoneUs)));
-    double rest = j.Now == State::Ended ? 0 : WorkOfMedia(j, static_cast<double>(j.Info.MediaUs - j.DoneUs));
-    if (j.Now == State::Running) {
-      // What it converted since its latest report, at its own speed.
-      const double since = std::min(rest, JobSpeed(j) * SecondsOf(WorkOf(j) - j.LastWork));
-      work += since;
-      rest -= since;
+    double work = WorkOfMedia(j, static_cast<double>(j.ReportUs - (whole ? 0 : j.OpenDoneUs)));
+    if (j.Now == State::Ended) {
+      // Its end counts as it took.
+      done += std::max(0.0, own - from) + work / speed + SecondsOf(j.Work - j.LastWork);
+      continue;
     }
+    double rest = WorkOfMedia(j, static_cast<double>(j.Info.MediaUs - j.DoneUs));
+    // What it converted since its latest report, at its own speed.
+    const double since = std::min(rest, JobSpeed(j) * SecondsOf(WorkOf(j) - j.LastWork));
+    work += since;
+    rest -= since;
     done += std::max(0.0, own - from) + work / speed;
-    left += rest / speed;
+    left += rest / speed + end;
   }
   // The batch's pace is not known while one of the jobs that started first is
   // still starting.

@@ -6,12 +6,16 @@
 // seconds, a cost of each picture besides its pixels, plus its sound seconds),
 // so a 1080p minute weighs more than a 360p one. The cost of a picture is the
 // format's own, measured once jobs of different picture sizes have gone on (a
-// small picture costs more for its pixels with some encoders than with others).
+// small picture costs more for its pixels with some encoders than with others),
+// until then the encoder's usual one.
 // A format's speed is that work done per second of a job's work, measured from
 // the report where a job's media moved on to its latest: before it the job is
 // starting (opening, the header, an encoder filling its look-ahead), which is
-// measured apart; a format not seen yet goes by the others. A job's time is its
-// start and its work at its format's speed. The jobs running side by side share
+// measured apart, as is its end past its latest report (the rest of its media,
+// the index, the output check); a job too short to move on between two reports
+// counts whole, its start and end in its speed. A format not seen yet goes by
+// the others. A job's time is its start, its work at its format's speed and its
+// end. The jobs running side by side share
 // the machine: how many jobs' worth of time the batch does per second is
 // measured from the batch's first report on (a job that runs alone may run
 // faster), and the time left (the starts of the jobs waiting, the work left) is
@@ -43,6 +47,7 @@ struct ForecastJob {
   double FrameRate = 0;        // pictures per second
   bool Sound = false;          // the output has sound
   double BytesPerSecond = 0;   // video + sound bit rates of the settings, in bytes; 0: not given
+  double PictureCost = 0;      // the encoder's usual cost of a picture besides its pixels; 0: the usual one
 
   // Work per media second, relative to the other jobs: the megapixels of its
   // pictures, a small cost of each picture, and one for the sound; 1 when
@@ -98,7 +103,8 @@ class BatchForecast {
     int64_t FirstDoneUs = 0;
     int64_t FirstBytes = 0;
     Duration FirstWork{};
-    Duration LastWork{};   // at the latest progress (or the end)
+    int64_t ReportUs = 0;  // the media at the latest report
+    Duration LastWork{};   // at the latest report
     // The first report a second or more into the media: bytes count from there,
     // past the header and the encoder's first burst.
     bool Steady = false;
@@ -122,9 +128,11 @@ class BatchForecast {
   static Span SteadySpanOf(const Job& job);
   double FormatSpeed(int formatCode) const;  // falls back to every format's
   double JobSpeed(const Job& job) const;
-  static bool Moved(const Job& job);  // its media has moved on since its sample
+  static bool Moved(const Job& job);  // its media has moved on between reports
   double StartOf(const Job& job, double speed) const;
+  double EndOf(const Job& job, double speed) const;
   double AverageStart() const;
+  double AverageEnd() const;
   double BytesPerSecondOf(const Job& job) const;
   double HeaderBytes(int formatCode) const;
   Duration WorkOf(const Job& job) const;

@@ -13,6 +13,11 @@ namespace {
 // Pictures per second when neither the settings nor the source tell.
 constexpr double kUsualFrameRate = 25;
 
+// What a picture costs an encoder besides its pixels, in megapixels, where it is
+// far from the usual (measured on mixed batches of 240p to 720p clips): H.264's
+// look-ahead and analysis weigh on small pictures.
+double UsualPictureCost(std::string_view encoder) { return encoder == "libx264" ? 0.2 : 0; }
+
 }  // namespace
 
 bool KeepsBitRate(const std::string& encoder) {
@@ -36,6 +41,7 @@ ForecastJob ForecastJobOf(int formatCode, const SourceFacts& facts, const TOutpu
     job.Pixels = std::max(int64_t{source.Width} * source.Height, int64_t{expected.Width} * expected.Height);
     const auto rate = output.FrameRate.empty() ? std::nullopt : ParseDecimal(output.FrameRate);
     job.FrameRate = rate && *rate > 0 ? *rate : source.FrameRate > 0 ? source.FrameRate : kUsualFrameRate;
+    job.PictureCost = UsualPictureCost(output.VideoCodec);
     ratesKnown = output.VideoBitrate > 0 && KeepsBitRate(output.VideoCodec);
     bits += output.VideoBitrate;
   }

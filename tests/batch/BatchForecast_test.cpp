@@ -133,6 +133,27 @@ TEST_F(Forecast, TimeLeftAndSizes) {
        // job, 184 of the large, 44 of the waiting one.
        (3400 + 18400 + 4400) / 2,
        {-1, -1, -1}},
+      {"until then, the cost of a picture is the encoder's usual one",
+       {{204, 10000000, 400000, 10, false, 0, 0.4}, {204, 10000000, 1900000, 10, false, 0, 0.4}},
+       // As the first case, at 8 and 23 work a media second: 16 work a second,
+       // a start of 0.5 s.
+       {{0ms, 0, -1}, {1000ms, 0, 1000000}, {1000ms, 0, 3000000}},
+       3500 + 500 + 14375,
+       {-1, -1}},
+      {"a job's end past its latest report (its last media, the check) is measured apart",
+       {kSound, kSound},
+       // 2 media seconds a second; the last 2 take 1 s and the end 0.5 s more.
+       {{0ms, 0, -1}, {0ms, 0, 0}, {4000ms, 0, 8000000}, {1500ms, 0, -2}, {0ms, 1, -1}, {0ms, 1, 0},
+        {1000ms, 1, 2000000}},
+       4000 + 500,
+       {0, -1}},
+      {"a job too short to move on between two reports counts whole, its end with it",
+       {kSound, kSound, kSound},
+       // Each job reports once near its end; the check takes 0.3 s after it:
+       // 10 media seconds in 0.8 s, start and end in it.
+       {{0ms, 0, -1}, {500ms, 0, 9900000}, {300ms, 0, -2}, {0ms, 1, -1}, {300ms, 1, 5000000}},
+       400 + 800,
+       {0, -1, -1}},
       {"a format not yet seen goes by the others'",
        {kSound, {305, 4000000, 0, 0, true}},
        {{0ms, 0, -1}, {0ms, 0, 0}, {1000ms, 0, 2000000}},
