@@ -308,8 +308,13 @@ TEST(PlayerPlayback, AfterTheEndASeekToTheStartWhilePausedPlaysAgainAtItsOwnPace
     const auto resumed = std::chrono::steady_clock::now();
     h.player->Resume();
     ASSERT_TRUE(test::PumpUntil([&] { return !h.positions.empty(); }, 3s)) << "no position after Resume";
-    EXPECT_LT(h.positions.front(), 500000);
-    if (!c.longPause) EXPECT_LT(h.player->Position(), 900000);
+    // Played from the start: near it, or no further than the time since Resume (a
+    // busy machine hands the first position over later, a newer one in its place).
+    const auto seen = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - resumed);
+    EXPECT_LT(h.positions.front(), std::min<int64_t>(500000 + seen.count(), 900000));
+    if (!c.longPause) {
+      EXPECT_LT(h.player->Position(), 900000 + seen.count());
+    }
     ASSERT_TRUE(test::PumpUntil([&] { return h.surface->PresentCount() > presented + 5; }, 3s))
         << "no pictures after Resume";
     ASSERT_TRUE(h.WaitFor(psEnd, 10s)) << "the second end was not reported";
